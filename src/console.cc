@@ -1,0 +1,99 @@
+// The paged console: the line writer, its output buffer and the prompt.
+#include "console.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+const char prompt_text[] = "<Press a key to continue, or q to quit>";
+const char cannot_write_text[] = "Cannot write output: ";
+
+namespace {
+
+constexpr std::size_t prompt_size = sizeof prompt_text - 1;
+
+// Back over the prompt, blank it out, and back again to where it began.
+constexpr std::array<char, 3 * prompt_size> make_eraser() {
+  std::array<char, 3 * prompt_size> eraser{};
+  for (std::size_t i = 0; i < prompt_size; ++i) {
+    eraser[i] = '\b';
+    eraser[prompt_size + i] = ' ';
+    eraser[2 * prompt_size + i] = '\b';
+  }
+  return eraser;
+}
+constexpr std::array<char, 3 * prompt_size> eraser = make_eraser();
+
+void write_stderr_text(host& h, const char* text) { h.write_stderr(text, std::strlen(text)); }
+
+}  // namespace
+
+console::console(host& h) : host_(h), kind_(h.stdout_kind()) {}
+
+bool console::show_line(const char* text) {
+  if (page_count_ == page_lines) {
+    page_count_ = 0;
+    if (!pause_for_key()) return false;
+  }
+  ++page_count_;
+  // A longer text is cut to the screen's width with no line end of its own:
+  // the console's wrap after the last column starts the next row.
+  const std::size_t size = std::min(std::strlen(text), screen_columns);
+  if (!write(text, size)) return report_write_failure();
+  // A terminal may defer the wrap after the last column, or be wider than
+  // the screen, so it is given the move to the next row the DOS console
+  // makes by itself.
+  if (kind_ == output_kind::terminal && size == screen_columns && text[size - 1] != '\n') {
+    if (!write("\r\n", 2)) return report_write_failure();
+  }
+  return true;
+}
+
+bool console::pause_for_key() {
+  host_.write_stderr(prompt_text, prompt_size);
+  int key = host_.read_key_byte();
+  if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
+  host_.write_stderr(eraser.data(), eraser.size());
+  return key != 'q' && key != 'Q';
+}
+
+bool console::flush() {
+  if (failed_) return false;  // already reported
+  if (buffered_ == 0) return true;
+  const std::size_t size = buffered_;
+  buffered_ = 0;
+  if (host_.write_stdout(block_, size)) return true;
+  failed_ = true;
+  return report_write_failure();
+}
+
+bool console::write(const char* text, std::size_t size) {
+  if (failed_) return false;
+  if (kind_ != output_kind::file) {
+    failed_ = !host_.write_stdout(text, size);
+    return !failed_;
+  }
+  while (size != 0) {
+    const std::size_t room = std::min(size, output_block_size - buffered_);
+    std::memcpy(block_ + buffered_, text, room);
+    buffered_ += room;
+    text += room;
+    size -= room;
+    if (buffered_ == output_block_size) {
+      buffered_ = 0;
+      if (!host_.write_stdout(block_, output_block_size)) {
+        failed_ = true;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool console::report_write_failure() {
+  write_stderr_text(host_, cannot_write_text);
+  write_stderr_text(host_, host_.write_error());
+  write_stderr_text(host_, "\n");
+  pause_for_key();  // the run ends with status 1 whatever the key
+  return false;
+}

@@ -1,0 +1,51 @@
+// The paged console: manual lines 24 to a page, cut to 80 columns, with a
+// one-key prompt between pages.
+#ifndef ZELMAN_CONSOLE_H_
+#define ZELMAN_CONSOLE_H_
+
+#include <cstddef>
+
+#include "host.h"
+
+constexpr int page_lines = 24;
+constexpr std::size_t screen_columns = 80;
+
+// Standard output is block buffered in blocks of this size when it is a file.
+constexpr std::size_t output_block_size = 512;
+
+extern const char prompt_text[];
+extern const char cannot_write_text[];
+
+class console {
+ public:
+  explicit console(host& h);
+  console(const console&) = delete;
+  console& operator=(const console&) = delete;
+
+  // Writes one line of manual text to standard output, first pausing when
+  // a page is full. Returns false when the run must end with status 1: the
+  // user quit at the pause, or the output could not be written (which has
+  // then been reported).
+  bool show_line(const char* text);
+
+  // Shows the prompt, waits for one key and erases the prompt. Returns false
+  // when the key was q or Q, which ends the run with status 1.
+  bool pause_for_key();
+
+  // Writes out what is still buffered for standard output. Returns false,
+  // after reporting the failure, when it could not be written.
+  bool flush();
+
+ private:
+  bool write(const char* text, std::size_t size);
+  bool report_write_failure();
+
+  host& host_;
+  const output_kind kind_;
+  int page_count_ = 0;  // lines written since the last page pause
+  char block_[output_block_size];
+  std::size_t buffered_ = 0;
+  bool failed_ = false;  // output was lost; nothing more is written to it
+};
+
+#endif  // ZELMAN_CONSOLE_H_

@@ -1,0 +1,63 @@
+// The operating system services zelman uses, behind one interface so that
+// the lookup and the console can run against a fake host in tests.
+#ifndef ZELMAN_HOST_H_
+#define ZELMAN_HOST_H_
+
+#include <cstddef>
+
+// What standard output is connected to; it decides buffering and the wrap.
+enum class output_kind {
+  file,      // anything that is not a character device: block buffered
+  device,    // a character device that is not a terminal, such as /dev/null
+  terminal,  // a terminal: unbuffered, and the console wraps after column 80
+};
+
+// Returned by read_key_byte when standard input has no more keys to give.
+constexpr int no_key = -1;
+
+class host {
+ public:
+  virtual ~host() = default;
+
+  // Opens the manual for reading: `path` (components separated by '/')
+  // taken relative to the directory `dir`. Where a component's exact name is
+  // missing, an entry equal to it without regard to ASCII case is used. A
+  // directory, or a file that cannot be opened for reading, counts as
+  // missing. Only one manual is open at a time.
+  virtual bool open_manual_file(const char* dir, const char* path) = 0;
+  // Reads up to `size` bytes of the open manual; 0 at its end, -1 on error.
+  virtual long read_manual(char* buffer, std::size_t size) = 0;
+  virtual void close_manual() = 0;
+
+  virtual output_kind stdout_kind() = 0;
+  // Writes all `size` bytes to standard output, or returns false.
+  virtual bool write_stdout(const char* text, std::size_t size) = 0;
+  // Why the last write_stdout failed, as a short phrase for a message.
+  virtual const char* write_error() = 0;
+  // Writes to standard error; there is nowhere to report its failure.
+  virtual void write_stderr(const char* text, std::size_t size) = 0;
+
+  // One byte of a key from standard input, read without echo and without
+  // waiting for Enter; an extended key comes as a zero byte and then its
+  // scan code. Returns no_key at the end of input or on a read error.
+  virtual int read_key_byte() = 0;
+};
+
+// Where this host keeps the manual: the four places in the order they are
+// tried, each with the form the failure message shows it in.
+struct manual_place {
+  bool under_root;  // relative to the root directory, else to the current one
+  const char* path;
+  const char* shown;
+};
+constexpr int manual_place_count = 4;
+extern const manual_place manual_places[manual_place_count];
+// The root directory the places under_root are taken relative to.
+extern const char root_directory[];
+// The current directory, for the places that are not under_root.
+extern const char current_directory[];
+
+// The host the program runs on.
+host& system_host();
+
+#endif  // ZELMAN_HOST_H_

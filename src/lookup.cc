@@ -1,0 +1,90 @@
+// The lookup driver: key check, finding the manual, the scan, the sections.
+#include "lookup.h"
+
+#include <cstring>
+
+#include "console.h"
+
+const char no_key_text[] = "You must enter a search key.\n";
+const char no_manual_text[] = "Cannot find Lumo manual at any of\n\n";
+
+namespace {
+
+void write_stderr_text(host& h, const char* text) { h.write_stderr(text, std::strlen(text)); }
+
+// The keys are tested in the order given; the first that occurs anywhere in
+// the keyword text chooses the heading.
+bool heading_matches(const char* keywords, char* const* keys, int key_count) {
+  for (int i = 0; i < key_count; ++i) {
+    if (std::strstr(keywords, keys[i]) != nullptr) return true;
+  }
+  return false;
+}
+
+// Shows the section headed by `line`. Its box is shown from the line after
+// the heading, which stands for both frame lines since the top one was
+// taken by the scan. Returns false when the run must stop.
+bool show_section(manual_reader& reader, console& con, line_buffer& line, line_buffer& after) {
+  if (!reader.read_line(after)) return con.show_line(line);  // the manual's last line
+  if (!con.show_line(after) || !con.show_line(line) || !con.show_line(after)) return false;
+  // The next frame line, the top of the following box, ends the section and
+  // is dropped unseen.
+  while (reader.read_line(line) && !is_frame_line(line)) {
+    if (!con.show_line(line)) return false;
+  }
+  return true;
+}
+
+// Shows every matching section to the end of the manual; false when the run
+// must stop first.
+bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
+  line_buffer line;
+  line_buffer heading;
+  while (reader.read_star_line(line)) {
+    make_keyword_text(line, heading);
+    if (heading_matches(heading, keys, key_count) && !show_section(reader, con, line, heading)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool open_manual(host& h, const char* root) {
+  for (const manual_place& place : manual_places) {
+    if (h.open_manual_file(place.under_root ? root : current_directory, place.path)) return true;
+  }
+  return false;
+}
+
+int lookup_main(int argc, char** argv, host& h, const char* root) {
+  console con(h);
+  if (argc < 2) {
+    write_stderr_text(h, no_key_text);
+    con.pause_for_key();
+    return 1;
+  }
+  if (!open_manual(h, root)) {
+    write_stderr_text(h, no_manual_text);
+    for (const manual_place& place : manual_places) {
+      write_stderr_text(h, place.shown);
+      write_stderr_text(h, "\n");
+    }
+    con.pause_for_key();
+    return 1;
+  }
+  char* const* const keys = argv + 1;
+  const int key_count = argc - 1;
+  for (int i = 0; i < key_count; ++i) upcase_in_place(keys[i]);
+
+  bool finished = false;
+  {
+    manual_reader reader(h);
+    finished = scan(reader, con, keys, key_count);
+  }
+  h.close_manual();
+  finished = finished && con.pause_for_key();
+  const bool flushed = con.flush();
+  return finished && flushed ? 0 : 1;
+}

@@ -1,0 +1,206 @@
+// Tests of whole lookups, run in memory against a fake host.
+#include "lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../tests/fake_host.h"
+
+namespace {
+
+const std::string prompt = "<Press a key to continue, or q to quit>";
+const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
+const std::string frame(40, '*');
+const std::string shown_frame = "* " + std::string(38, '*');
+
+// A well-formed section: top frame, heading, bottom frame, body.
+std::string section(const std::string& heading, const std::string& body) {
+  return frame + "\r\n" + heading + "\r\n" + frame + "\r\n" + body;
+}
+
+struct run_result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+run_result run(fake_host& h, std::vector<std::string> keys) {
+  std::vector<char*> argv;
+  std::string name = "zelman";
+  argv.push_back(&name[0]);
+  for (std::string& key : keys) argv.push_back(&key[0]);
+  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h, "/root");
+  return {status, h.out, h.err};
+}
+
+run_result run_on(const std::string& manual, std::vector<std::string> keys, std::string input = "") {
+  fake_host h(manual);
+  h.keys = std::move(input);
+  return run(h, std::move(keys));
+}
+
+const std::string manual = "Text before the first section.\r\n" +
+                           section("* OPEN CLOSE * Opening and closing files",
+                                   "Open a file.\r\n* not a frame\r\n") +
+                           section("* Reopen * Again", "Reopen a file.\r\n") +
+                           section("* Print * Printing", "Print it.\r\n");
+
+TEST(lookup, without_a_key_asks_for_one) {
+  fake_host h(manual);
+  const run_result r = run(h, {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "You must enter a search key.\n" + prompt + eraser);
+  EXPECT_TRUE(h.opened.empty());
+}
+
+TEST(lookup, without_a_manual_lists_the_places) {
+  fake_host h;
+  const run_result r = run(h, {"open"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "Cannot find Lumo manual at any of\n\n./ZELMAN.TXT\n/ZELMAN.TXT\n/ZEL/ZELMAN.TXT\n"
+            "/ZELSRC/ZELMAN.TXT\n" +
+                prompt + eraser);
+  EXPECT_EQ(h.opened, (std::vector<std::string>{".|zelman.txt", "/root|zelman.txt",
+                                                "/root|zel/zelman.txt",
+                                                "/root|zelsrc/zelman.txt"}));
+}
+
+TEST(lookup, takes_the_first_place_that_opens) {
+  fake_host h;
+  h.files["/root|zel/zelman.txt"] = section("* Zel * here", "third place\n");
+  h.files["/root|zelsrc/zelman.txt"] = section("* Zel * not here", "fourth place\n");
+  const run_result r = run(h, {"zel"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, frame + "\n* Zel * here\n" + frame + "\nthird place\n");
+}
+
+TEST(lookup, shows_a_section_framed_with_its_bottom_frame) {
+  const run_result r = run_on(manual, {"close"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, frame + "\n* OPEN CLOSE * Opening and closing files\n" + frame +
+                       "\nOpen a file.\n* not a frame\n");
+  EXPECT_EQ(r.err, prompt + eraser);
+}
+
+struct match_case {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string out;
+};
+
+TEST(lookup, matches_keys_as_substrings_of_the_keyword_text) {
+  const std::string open_section = frame + "\n* OPEN CLOSE * Opening and closing files\n" + frame +
+                                   "\nOpen a file.\n* not a frame\n";
+  const std::string reopen_section = frame + "\n* Reopen * Again\n" + frame + "\nReopen a file.\n";
+  const std::string print_section = frame + "\n* Print * Printing\n" + frame + "\nPrint it.\n";
+  const std::vector<match_case> cases = {
+      {"lower case key", {"open"}, open_section + reopen_section},
+      {"part of a word", {"pen"}, open_section + reopen_section},
+      {"two keys, one heading", {"open", "close"}, open_section + reopen_section},
+      {"keys in any order", {"print", "reopen"}, reopen_section + print_section},
+      {"title text is not matched", {"files"}, ""},
+      {"no match", {"nothing"}, ""},
+      {"stars and spaces match", {"* print *"}, print_section},
+  };
+  for (const match_case& c : cases) {
+    const run_result r = run_on(manual, c.keys);
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, prompt + eraser) << c.name;
+    EXPECT_EQ(r.status, 0) << c.name;
+  }
+}
+
+TEST(lookup, empty_key_matches_every_star_line_as_the_key_star_does) {
+  const run_result empty = run_on(manual, {""});
+  EXPECT_EQ(empty.out, run_on(manual, {"*"}).out);
+  EXPECT_EQ(empty.out.substr(0, 82), "* OPEN CLOSE * Opening and closing files\n" + shown_frame + "\n");
+}
+
+TEST(lookup, key_star_shows_each_box_from_its_top_frame) {
+  const run_result r = run_on(section("* A * one", "body a\n") + section("* B * two", "body b\n"),
+                              {"*"});
+  EXPECT_EQ(r.out, "* A * one\n" + shown_frame + "\n* A * one\n" + "* B * two\n" + shown_frame +
+                       "\n* B * two\n");
+}
+
+TEST(lookup, line_after_heading_is_shown_twice_whatever_it_is) {
+  const run_result r = run_on("* Odd * heading\nfirst body line\nsecond\n", {"odd"});
+  EXPECT_EQ(r.out, "first body line\n* Odd * heading\nfirst body line\nsecond\n");
+}
+
+TEST(lookup, heading_as_last_line_is_shown_once) {
+  EXPECT_EQ(run_on("text\n* Last * line", {"last"}).out, "* Last * line");
+  EXPECT_EQ(run_on("*", {""}).out, "*");
+  EXPECT_EQ(run_on("*\n", {""}).out, "* ");
+}
+
+TEST(lookup, star_line_outside_a_shown_section_is_tested) {
+  const std::string m = section("* A * one", "* B * inside a\n") + section("* C * two", "body c\n");
+  // The top frame of the next box stands for both frames; its heading is
+  // then a body line.
+  EXPECT_EQ(run_on(m, {"b"}).out, frame + "\n* B * inside a\n" + frame + "\n* C * two\n");
+}
+
+TEST(lookup, long_heading_chunk_is_matched_on_its_own) {
+  const std::string m = std::string(99, 'x') + "* Split * second chunk\nafter\n";
+  EXPECT_EQ(run_on(m, {"split"}).out, "after\n* Split * second chunk\nafter\n");
+}
+
+TEST(lookup, final_key_q_ends_with_status_one) {
+  const run_result r = run_on(manual, {"print"}, "q");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, frame + "\n* Print * Printing\n" + frame + "\nPrint it.\n");
+}
+
+TEST(lookup, quit_mid_section_reads_no_further) {
+  std::string body;
+  for (int n = 1; n <= 30; ++n) body += "body " + std::to_string(n) + "\n";
+  const std::string m = section("* Long * section", body) + std::string(100000, '.') +
+                        section("* Long * again", "never shown\n");
+  fake_host h(m);
+  h.keys = "Q";
+  h.read_limit = 4096;
+  const run_result r = run(h, {"long"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, prompt + eraser);  // the page pause, and no final one
+  // A page holds the box's 3 lines and 21 body lines; the quit comes before the 22nd.
+  EXPECT_EQ(r.out.rfind("body 21\n"), r.out.size() - 8);
+  EXPECT_EQ(r.out.find("body 22"), std::string::npos);
+  EXPECT_FALSE(h.manual_open);
+  EXPECT_LE(h.manual_pos, 4096u);
+}
+
+TEST(lookup, read_error_is_the_end_of_the_manual) {
+  fake_host h(section("* A * one", "body a\n") + section("* B * two", "body b\n"));
+  h.read_limit = 1;
+  h.fail_read_at = 102;  // just after the first section
+  const run_result r = run(h, {"a", "b"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, frame + "\n* A * one\n" + frame + "\nbody a\n");
+  EXPECT_EQ(r.err, prompt + eraser);
+}
+
+TEST(lookup, lost_output_ends_with_status_one) {
+  fake_host h(manual);
+  h.stdout_room = 10;
+  const run_result r = run(h, {"open"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Cannot write output: No space left on device\n" + prompt + eraser);
+}
+
+TEST(lookup, lost_output_at_the_last_flush_ends_with_status_one) {
+  fake_host h(manual);
+  h.kind = output_kind::file;
+  h.stdout_room = 0;
+  const run_result r = run(h, {"open"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, prompt + eraser + "Cannot write output: No space left on device\n" + prompt +
+                       eraser);
+}
+
+}  // namespace

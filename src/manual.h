@@ -1,0 +1,62 @@
+// The manual's text format: cutting it into lines and telling their kinds.
+#ifndef ZELMAN_MANUAL_H_
+#define ZELMAN_MANUAL_H_
+
+#include <cstddef>
+
+class host;
+
+// A line as the program handles it: at most line_chars characters and a
+// terminating zero. A longer physical line arrives as several such chunks.
+constexpr std::size_t line_size = 100;
+constexpr std::size_t line_chars = line_size - 1;
+using line_buffer = char[line_size];
+
+// The number of stars that make a frame line.
+constexpr std::size_t frame_stars = 40;
+
+// Reads the open manual as a DOS text file: every CR is dropped, the text
+// ends at the first Ctrl-Z, and each read yields one chunk of at most
+// line_chars characters that stops after the first line feed.
+class manual_reader {
+ public:
+  explicit manual_reader(host& h) : host_(h) {}
+  manual_reader(const manual_reader&) = delete;
+  manual_reader& operator=(const manual_reader&) = delete;
+
+  // Reads the next chunk into `line`; false at the end of the manual (a
+  // read error counts as the end).
+  bool read_line(line_buffer& line);
+  // Reads on to the next chunk that begins with '*', passing over the
+  // others without copying them; false at the end of the manual.
+  bool read_star_line(line_buffer& line);
+
+ private:
+  bool refill();
+  // Moves to the next chunk that begins with '*'; false at the end.
+  bool skip_to_star_chunk();
+
+  host& host_;
+  static constexpr std::size_t block_size = 128 * 1024;
+  char block_[block_size];
+  std::size_t pos_ = 0;  // next unread byte of block_
+  std::size_t end_ = 0;  // end of the valid bytes of block_
+  // Characters (CRs not counted) already taken from the chunk that begins
+  // at the current position's line; zero when a new chunk begins there.
+  std::size_t column_ = 0;
+  bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
+};
+
+// True when the first frame_stars characters of `line` are all '*'.
+bool is_frame_line(const char* line);
+
+// Replaces each ASCII letter a to z by its upper-case form; every other
+// byte, 0x80 to 0xFF included, stays as it is.
+void upcase_in_place(char* text);
+
+// Prepares a line that begins with '*' for matching: replaces its second
+// character by a space (in `line` itself, which is shown so changed), and
+// writes to `keywords` the line upper-cased and cut after its next '*'.
+void make_keyword_text(line_buffer& line, line_buffer& keywords);
+
+#endif  // ZELMAN_MANUAL_H_

@@ -1,0 +1,213 @@
+// Tests of the manual reader, frame lines and keyword text.
+#include "manual.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../tests/fake_host.h"
+
+namespace {
+
+using chunks = std::vector<std::string>;
+
+// Reads every chunk of `bytes`, each as the zero-terminated text it holds,
+// with reads of at most `read_limit` bytes.
+chunks read_all(const std::string& bytes, std::size_t read_limit) {
+  fake_host h(bytes);
+  h.read_limit = read_limit;
+  h.open_manual_file(".", "zelman.txt");
+  manual_reader reader(h);
+  chunks result;
+  line_buffer line;
+  while (reader.read_line(line)) result.emplace_back(line);
+  return result;
+}
+
+// The plain reading of the rules, a byte at a time: text ends at the first
+// Ctrl-Z, CRs are dropped, and a chunk ends after a line feed or at 99
+// characters. A zero byte ends the chunk's text but not the chunk.
+chunks reference_chunks(const std::string& bytes) {
+  chunks result;
+  std::string raw;
+  for (const char c : bytes) {
+    if (c == '\x1a') break;
+    if (c == '\r') continue;
+    raw += c;
+    if (c == '\n' || raw.size() == line_chars) {
+      result.emplace_back(raw.c_str());
+      raw.clear();
+    }
+  }
+  if (!raw.empty()) result.emplace_back(raw.c_str());
+  return result;
+}
+
+struct chunk_case {
+  const char* name;
+  std::string bytes;
+  chunks expected;
+};
+
+std::vector<chunk_case> chunk_cases() {
+  const std::string a99(99, 'a');
+  const std::string b51(50, 'b');
+  return {
+      {"lf", "one\ntwo\n", {"one\n", "two\n"}},
+      {"crlf", "one\r\ntwo\r\n", {"one\n", "two\n"}},
+      {"cr anywhere", "\ro\rne\r\r\n\r", {"one\n"}},
+      {"no last line end", "one\ntwo", {"one\n", "two"}},
+      {"empty lines", "\n\r\n\n", {"\n", "\n", "\n"}},
+      {"150 characters", a99 + b51 + "\n", {a99, b51 + "\n"}},
+      {"99 and a line feed", a99 + "\n", {a99, "\n"}},
+      {"98 and a line feed", a99.substr(1) + "\n", {a99.substr(1) + "\n"}},
+      {"crs do not count", std::string(120, '\r') + "x\n", {"x\n"}},
+      {"ctrl-z ends the text", "one\ntw\x1ao\nthree\n", {"one\n", "tw"}},
+      {"ctrl-z at once", std::string("\x1a") + "one\n", {}},
+      {"zero byte ends the text", std::string("ab\0cd\nef\n", 9), {"ab", "ef\n"}},
+      {"zero byte first", std::string("\0*x\n*y\n", 7), {"", "*y\n"}},
+      {"only crs", "\r\r\r", {}},
+  };
+}
+
+TEST(manual_reader, cuts_chunks_at_every_read_size) {
+  for (const chunk_case& c : chunk_cases()) {
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{98},
+                                    std::size_t{100}, static_cast<std::size_t>(-1)}) {
+      EXPECT_EQ(read_all(c.bytes, limit), c.expected) << c.name << ", reads of " << limit;
+    }
+  }
+}
+
+TEST(manual_reader, read_error_ends_the_manual) {
+  fake_host h("one\ntwo\nthree\n");
+  h.read_limit = 4;
+  h.fail_read_at = 6;
+  h.open_manual_file(".", "zelman.txt");
+  manual_reader reader(h);
+  line_buffer line;
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_STREQ(line, "one\n");
+  EXPECT_FALSE(reader.read_line(line));
+  EXPECT_FALSE(reader.read_star_line(line));
+}
+
+// Reads with read_line and read_star_line mixed as `pattern` says (true for
+// read_star_line), and describes what each read gave.
+chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern) {
+  fake_host h(bytes);
+  h.read_limit = limit;
+  h.open_manual_file(".", "zelman.txt");
+  manual_reader reader(h);
+  chunks result;
+  line_buffer line;
+  for (const bool star : pattern) {
+    const bool got = star ? reader.read_star_line(line) : reader.read_line(line);
+    result.push_back(got ? std::string(line) : std::string("<end>"));
+  }
+  return result;
+}
+
+chunks reference_mixed(const std::string& bytes, const std::vector<bool>& pattern) {
+  const chunks all = reference_chunks(bytes);
+  chunks result;
+  std::size_t next = 0;
+  for (const bool star : pattern) {
+    while (star && next < all.size() && all[next].compare(0, 1, "*") != 0) ++next;
+    result.push_back(next < all.size() ? all[next++] : std::string("<end>"));
+  }
+  return result;
+}
+
+TEST(manual_reader, star_lines_pass_over_the_rest) {
+  const std::string long_line = std::string(99, 'x') + "*second chunk\n";
+  const std::string manual = "body\n*one\nplain\n\r\r*two\r\n" + long_line + "*\n*";
+  const std::vector<bool> stars(8, true);
+  EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars),
+            (chunks{"*one\n", "*two\n", "*second chunk\n", "*\n", "*", "<end>", "<end>", "<end>"}));
+}
+
+// The fast reader against the plain one on random manuals full of the bytes
+// that matter (stars, CRs, line feeds, zero bytes, Ctrl-Z) and long lines,
+// with reads of every size and both kinds of read mixed.
+TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
+  std::mt19937 random(20261222);
+  const std::string alphabet = "**\r\n\n\na b\0\x1a";
+  for (int round = 0; round < 3000; ++round) {
+    std::string manual;
+    const int size = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 5000 : 400)(random);
+    const bool with_ctrl_z = round % 4 == 0;
+    while (static_cast<int>(manual.size()) < size) {
+      const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+      if (kind == 0) {
+        manual.append(std::uniform_int_distribution<std::size_t>(90, 300)(random), 'y');
+      } else {
+        char c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        if (c == '\x1a' && !with_ctrl_z) c = 'z';
+        manual += c;
+      }
+    }
+    std::vector<bool> pattern(200);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = (random() % 3) != 0;
+    const std::size_t limit = std::uniform_int_distribution<std::size_t>(1, 700)(random);
+    ASSERT_EQ(read_mixed(manual, limit, pattern), reference_mixed(manual, pattern))
+        << "round " << round << ", reads of " << limit;
+  }
+}
+
+TEST(frame_line, needs_forty_stars) {
+  EXPECT_FALSE(is_frame_line(std::string(39, '*').c_str()));
+  EXPECT_FALSE(is_frame_line((std::string(39, '*') + "\n").c_str()));
+  EXPECT_TRUE(is_frame_line(std::string(40, '*').c_str()));
+  EXPECT_TRUE(is_frame_line((std::string(40, '*') + " any text\n").c_str()));
+  EXPECT_FALSE(is_frame_line(("x" + std::string(40, '*')).c_str()));
+}
+
+TEST(upcase_in_place, folds_only_ascii_letters) {
+  char text[] = "az AZ `{@[ \x80\xe4\xff 09*";
+  upcase_in_place(text);
+  EXPECT_STREQ(text, "AZ AZ `{@[ \x80\xe4\xff 09*");
+}
+
+struct keyword_case {
+  std::string line;
+  std::string shown;
+  std::string keywords;
+};
+
+TEST(keyword_text, follows_the_heading_rules) {
+  const std::string frame(40, '*');
+  const std::vector<keyword_case> cases = {
+      {"* Open Close * Opening and closing files\n", "* Open Close * Opening and closing files\n",
+       "* OPEN CLOSE *"},
+      {"*Open * Files\n", "* pen * Files\n", "* PEN *"},
+      {"* Notes on printing\n", "* Notes on printing\n", "* NOTES ON PRINTING\n"},
+      {frame + "\n", "* " + frame.substr(2) + "\n", "* *"},
+      {"**\n", "* \n", "* \n"},
+      {"*\n", "* ", "* "},  // the line feed goes and the next text joins the row
+      {"*", "*", "*"},      // a lone star at the end has no second character
+      {"*x*y*\n", "* *y*\n", "* *"},
+  };
+  for (const keyword_case& c : cases) {
+    line_buffer line;
+    line_buffer keywords;
+    std::snprintf(line, sizeof line, "%s", c.line.c_str());
+    make_keyword_text(line, keywords);
+    EXPECT_EQ(std::string(line), c.shown) << c.line;
+    EXPECT_EQ(std::string(keywords), c.keywords) << c.line;
+  }
+}
+
+TEST(keyword_text, lone_star_keeps_what_follows_its_zero_unseen) {
+  line_buffer line = "*";
+  line[2] = 'X';  // stale bytes of an earlier, longer line
+  line_buffer keywords;
+  make_keyword_text(line, keywords);
+  EXPECT_STREQ(line, "*");
+  EXPECT_STREQ(keywords, "*");
+}
+
+}  // namespace

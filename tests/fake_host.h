@@ -1,0 +1,99 @@
+// An in-memory host for tests: a manual, key bytes, and captured output.
+#ifndef ZELMAN_TESTS_FAKE_HOST_H_
+#define ZELMAN_TESTS_FAKE_HOST_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+class fake_host final : public host {
+ public:
+  // Files that open, keyed by "dir|path" as open_manual_file receives them.
+  std::map<std::string, std::string> files;
+  // Every open_manual_file call, as "dir|path".
+  std::vector<std::string> opened;
+  // The most bytes one read_manual call returns, to move block edges about.
+  std::size_t read_limit = static_cast<std::size_t>(-1);
+  // Fails the read that would go past this many bytes of the manual.
+  std::size_t fail_read_at = static_cast<std::size_t>(-1);
+
+  output_kind kind = output_kind::device;
+  // Accepts this many bytes on standard output, then fails every write.
+  std::size_t stdout_room = static_cast<std::size_t>(-1);
+
+  std::string keys;  // the bytes read_key_byte gives, then no_key
+  std::string out;   // what reached standard output
+  std::string err;   // what reached standard error
+  // Both streams in the order written; standard error's text is wrapped in
+  // braces so that tests can tell the two apart.
+  std::string transcript;
+  std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
+  int key_reads = 0;                       // read_key_byte calls
+  bool manual_open = false;
+  std::size_t manual_pos = 0;  // how far the manual has been read
+
+  fake_host() = default;
+  // A host whose manual is in the current directory.
+  explicit fake_host(std::string manual) { files[".|zelman.txt"] = std::move(manual); }
+
+  bool open_manual_file(const char* dir, const char* path) override {
+    const std::string name = std::string(dir) + "|" + path;
+    opened.push_back(name);
+    const auto it = files.find(name);
+    if (it == files.end()) return false;
+    manual_ = it->second;
+    manual_open = true;
+    manual_pos = 0;
+    return true;
+  }
+
+  long read_manual(char* buffer, std::size_t size) override {
+    if (!manual_open) return -1;
+    const std::size_t n = std::min({size, read_limit, manual_.size() - manual_pos});
+    if (manual_pos + n > fail_read_at) return -1;
+    std::copy_n(manual_.data() + manual_pos, n, buffer);
+    manual_pos += n;
+    return static_cast<long>(n);
+  }
+
+  void close_manual() override { manual_open = false; }
+
+  output_kind stdout_kind() override { return kind; }
+
+  bool write_stdout(const char* text, std::size_t size) override {
+    stdout_writes.push_back(size);
+    if (size > stdout_room) {
+      stdout_room = 0;
+      return false;
+    }
+    stdout_room -= size;
+    out.append(text, size);
+    transcript.append(text, size);
+    return true;
+  }
+
+  const char* write_error() override { return "No space left on device"; }
+
+  void write_stderr(const char* text, std::size_t size) override {
+    err.append(text, size);
+    transcript += '{';
+    transcript.append(text, size);
+    transcript += '}';
+  }
+
+  int read_key_byte() override {
+    ++key_reads;
+    if (key_pos_ == keys.size()) return no_key;
+    return static_cast<unsigned char>(keys[key_pos_++]);
+  }
+
+ private:
+  std::string manual_;
+  std::size_t key_pos_ = 0;
+};
+
+#endif  // ZELMAN_TESTS_FAKE_HOST_H_
