@@ -24,7 +24,9 @@ constexpr std::array<char, 3 * prompt_size> make_eraser() {
 }
 constexpr std::array<char, 3 * prompt_size> eraser = make_eraser();
 
-void write_stderr_text(host& h, const char* text) { h.write_stderr(text, std::strlen(text)); }
+void write_stderr_text(host& h, const char* text) {
+  h.write_stderr(text, std::strlen(text));
+}
 
 }  // namespace
 

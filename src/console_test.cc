@@ -15,7 +15,9 @@ const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::s
 // A prompt and its eraser as they stand in a fake host's transcript.
 const std::string pause = "{" + prompt + "}{" + eraser + "}";
 
-std::string numbered(int n) { return "line " + std::to_string(n) + "\n"; }
+std::string numbered(int n) {
+  return "line " + std::to_string(n) + "\n";
+}
 
 TEST(console, pauses_before_the_25th_and_49th_lines) {
   fake_host h;
@@ -34,9 +36,11 @@ TEST(console, pauses_before_the_25th_and_49th_lines) {
 TEST(console, own_pauses_do_not_restart_the_page) {
   fake_host h;
   console con(h);
-  for (int n = 1; n <= 20; ++n) con.show_line(numbered(n).c_str());
+  for (int n = 1; n <= 20; ++n)
+    con.show_line(numbered(n).c_str());
   ASSERT_TRUE(con.pause_for_key());
-  for (int n = 21; n <= 25; ++n) con.show_line(numbered(n).c_str());
+  for (int n = 21; n <= 25; ++n)
+    con.show_line(numbered(n).c_str());
   std::string expected;
   for (int n = 1; n <= 25; ++n) {
     if (n == 21 || n == 25) expected += pause;
@@ -49,7 +53,8 @@ TEST(console, counts_calls_not_screen_rows) {
   fake_host h;
   console con(h);
   const std::string wide = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n";  // 160 columns of tabs
-  for (int n = 0; n < 24; ++n) con.show_line(wide.c_str());
+  for (int n = 0; n < 24; ++n)
+    con.show_line(wide.c_str());
   EXPECT_EQ(h.err, "");
   con.show_line(wide.c_str());
   EXPECT_EQ(h.err, prompt + eraser);
@@ -99,13 +104,13 @@ TEST(console, quits_on_q_and_extended_keys_ending_in_q) {
       {"q", false, 1},
       {"Q", false, 1},
       {" ", true, 1},
-      {"\x03", true, 1},                    // Ctrl-C is an ordinary key
-      {"\x1b", true, 1},                    // Esc
-      {std::string("\0Q", 2), false, 2},    // Page Down
-      {std::string("\0q", 2), false, 2},    // Alt-F10
-      {std::string("\0P", 2), true, 2},     // Down arrow
-      {std::string("\0", 1), true, 2},      // input ends within the key
-      {"", true, 1},                        // no input at all
+      {"\x03", true, 1},                  // Ctrl-C is an ordinary key
+      {"\x1b", true, 1},                  // Esc
+      {std::string("\0Q", 2), false, 2},  // Page Down
+      {std::string("\0q", 2), false, 2},  // Alt-F10
+      {std::string("\0P", 2), true, 2},   // Down arrow
+      {std::string("\0", 1), true, 2},    // input ends within the key
+      {"", true, 1},                      // no input at all
   };
   for (const key_case& c : cases) {
     fake_host h;
@@ -121,10 +126,12 @@ TEST(console, quit_at_page_pause_writes_nothing_more) {
   fake_host h;
   h.keys = "q";
   console con(h);
-  for (int n = 1; n <= 24; ++n) ASSERT_TRUE(con.show_line(numbered(n).c_str()));
+  for (int n = 1; n <= 24; ++n)
+    ASSERT_TRUE(con.show_line(numbered(n).c_str()));
   EXPECT_FALSE(con.show_line(numbered(25).c_str()));
   std::string expected;
-  for (int n = 1; n <= 24; ++n) expected += numbered(n);
+  for (int n = 1; n <= 24; ++n)
+    expected += numbered(n);
   EXPECT_EQ(h.transcript, expected + pause);
 }
 
@@ -133,7 +140,8 @@ TEST(console, files_get_whole_blocks_of_512_bytes) {
   h.kind = output_kind::file;
   console con(h);
   const std::string text = std::string(99, 't');  // written as 80 characters
-  for (int n = 0; n < 13; ++n) con.show_line(text.c_str());
+  for (int n = 0; n < 13; ++n)
+    con.show_line(text.c_str());
   EXPECT_EQ(h.stdout_writes, (std::vector<std::size_t>{512, 512}));
   ASSERT_TRUE(con.flush());
   EXPECT_EQ(h.stdout_writes, (std::vector<std::size_t>{512, 512, 13 * 80 - 1024}));
@@ -156,8 +164,7 @@ TEST(console, reports_lost_output_once) {
   EXPECT_TRUE(con.show_line("one\n"));
   EXPECT_FALSE(con.show_line("two\n"));
   EXPECT_FALSE(con.flush());
-  EXPECT_EQ(h.transcript,
-            "one\n{Cannot write output: }{No space left on device}{\n}" + pause);
+  EXPECT_EQ(h.transcript, "one\n{Cannot write output: }{No space left on device}{\n}" + pause);
 }
 
 TEST(console, reports_lost_output_at_the_last_flush) {

@@ -120,7 +120,8 @@ int open_nocase(const char* dir, const char* path) {
   char name[NAME_MAX + 1];
   for (;;) {
     const char* slash = std::strchr(path, '/');
-    const std::size_t size = slash != nullptr ? static_cast<std::size_t>(slash - path) : std::strlen(path);
+    const std::size_t size =
+        slash != nullptr ? static_cast<std::size_t>(slash - path) : std::strlen(path);
     if (size > NAME_MAX) break;
     std::memcpy(name, path, size);
     name[size] = '\0';

@@ -10,7 +10,9 @@ const char no_manual_text[] = "Cannot find Lumo manual at any of\n\n";
 
 namespace {
 
-void write_stderr_text(host& h, const char* text) { h.write_stderr(text, std::strlen(text)); }
+void write_stderr_text(host& h, const char* text) {
+  h.write_stderr(text, std::strlen(text));
+}
 
 // The keys are tested in the order given; the first that occurs anywhere in
 // the keyword text chooses the heading.
@@ -76,7 +78,8 @@ int lookup_main(int argc, char** argv, host& h, const char* root) {
   }
   char* const* const keys = argv + 1;
   const int key_count = argc - 1;
-  for (int i = 0; i < key_count; ++i) upcase_in_place(keys[i]);
+  for (int i = 0; i < key_count; ++i)
+    upcase_in_place(keys[i]);
 
   bool finished = false;
   {

@@ -30,22 +30,24 @@ run_result run(fake_host& h, std::vector<std::string> keys) {
   std::vector<char*> argv;
   std::string name = "zelman";
   argv.push_back(&name[0]);
-  for (std::string& key : keys) argv.push_back(&key[0]);
+  for (std::string& key : keys)
+    argv.push_back(&key[0]);
   const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h, "/root");
   return {status, h.out, h.err};
 }
 
-run_result run_on(const std::string& manual, std::vector<std::string> keys, std::string input = "") {
+run_result run_on(const std::string& manual, std::vector<std::string> keys,
+                  std::string input = "") {
   fake_host h(manual);
   h.keys = std::move(input);
   return run(h, std::move(keys));
 }
 
-const std::string manual = "Text before the first section.\r\n" +
-                           section("* OPEN CLOSE * Opening and closing files",
-                                   "Open a file.\r\n* not a frame\r\n") +
-                           section("* Reopen * Again", "Reopen a file.\r\n") +
-                           section("* Print * Printing", "Print it.\r\n");
+const std::string manual =
+    "Text before the first section.\r\n" +
+    section("* OPEN CLOSE * Opening and closing files", "Open a file.\r\n* not a frame\r\n") +
+    section("* Reopen * Again", "Reopen a file.\r\n") +
+    section("* Print * Printing", "Print it.\r\n");
 
 TEST(lookup, without_a_key_asks_for_one) {
   fake_host h(manual);
@@ -65,9 +67,9 @@ TEST(lookup, without_a_manual_lists_the_places) {
             "Cannot find Lumo manual at any of\n\n./ZELMAN.TXT\n/ZELMAN.TXT\n/ZEL/ZELMAN.TXT\n"
             "/ZELSRC/ZELMAN.TXT\n" +
                 prompt + eraser);
-  EXPECT_EQ(h.opened, (std::vector<std::string>{".|zelman.txt", "/root|zelman.txt",
-                                                "/root|zel/zelman.txt",
-                                                "/root|zelsrc/zelman.txt"}));
+  EXPECT_EQ(h.opened,
+            (std::vector<std::string>{".|zelman.txt", "/root|zelman.txt", "/root|zel/zelman.txt",
+                                      "/root|zelsrc/zelman.txt"}));
 }
 
 TEST(lookup, takes_the_first_place_that_opens) {
@@ -118,12 +120,13 @@ TEST(lookup, matches_keys_as_substrings_of_the_keyword_text) {
 TEST(lookup, empty_key_matches_every_star_line_as_the_key_star_does) {
   const run_result empty = run_on(manual, {""});
   EXPECT_EQ(empty.out, run_on(manual, {"*"}).out);
-  EXPECT_EQ(empty.out.substr(0, 82), "* OPEN CLOSE * Opening and closing files\n" + shown_frame + "\n");
+  EXPECT_EQ(empty.out.substr(0, 82),
+            "* OPEN CLOSE * Opening and closing files\n" + shown_frame + "\n");
 }
 
 TEST(lookup, key_star_shows_each_box_from_its_top_frame) {
-  const run_result r = run_on(section("* A * one", "body a\n") + section("* B * two", "body b\n"),
-                              {"*"});
+  const run_result r =
+      run_on(section("* A * one", "body a\n") + section("* B * two", "body b\n"), {"*"});
   EXPECT_EQ(r.out, "* A * one\n" + shown_frame + "\n* A * one\n" + "* B * two\n" + shown_frame +
                        "\n* B * two\n");
 }
@@ -159,7 +162,8 @@ TEST(lookup, final_key_q_ends_with_status_one) {
 
 TEST(lookup, quit_mid_section_reads_no_further) {
   std::string body;
-  for (int n = 1; n <= 30; ++n) body += "body " + std::to_string(n) + "\n";
+  for (int n = 1; n <= 30; ++n)
+    body += "body " + std::to_string(n) + "\n";
   const std::string m = section("* Long * section", body) + std::string(100000, '.') +
                         section("* Long * again", "never shown\n");
   fake_host h(m);
@@ -199,8 +203,8 @@ TEST(lookup, lost_output_at_the_last_flush_ends_with_status_one) {
   h.stdout_room = 0;
   const run_result r = run(h, {"open"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, prompt + eraser + "Cannot write output: No space left on device\n" + prompt +
-                       eraser);
+  EXPECT_EQ(r.err,
+            prompt + eraser + "Cannot write output: No space left on device\n" + prompt + eraser);
 }
 
 }  // namespace

@@ -2,4 +2,6 @@
 #include "host.h"
 #include "lookup.h"
 
-int main(int argc, char** argv) { return lookup_main(argc, argv, system_host(), root_directory); }
+int main(int argc, char** argv) {
+  return lookup_main(argc, argv, system_host(), root_directory);
+}

@@ -12,7 +12,8 @@ constexpr char ctrl_z = 0x1A;
 // Counts the bytes of [begin, end) that are not CR.
 std::size_t count_non_cr(const char* begin, const char* end) {
   std::size_t crs = 0;
-  for (const char* p = begin; p != end; ++p) crs += (*p == '\r');
+  for (const char* p = begin; p != end; ++p)
+    crs += (*p == '\r');
   return static_cast<std::size_t>(end - begin) - crs;
 }
 
@@ -94,7 +95,9 @@ bool manual_reader::read_star_line(line_buffer& line) {
   return skip_to_star_chunk() && read_line(line);
 }
 
-bool is_frame_line(const char* line) { return std::strspn(line, "*") >= frame_stars; }
+bool is_frame_line(const char* line) {
+  return std::strspn(line, "*") >= frame_stars;
+}
 
 void upcase_in_place(char* text) {
   for (; *text != '\0'; ++text) {

@@ -23,7 +23,8 @@ chunks read_all(const std::string& bytes, std::size_t read_limit) {
   manual_reader reader(h);
   chunks result;
   line_buffer line;
-  while (reader.read_line(line)) result.emplace_back(line);
+  while (reader.read_line(line))
+    result.emplace_back(line);
   return result;
 }
 
@@ -116,7 +117,8 @@ chunks reference_mixed(const std::string& bytes, const std::vector<bool>& patter
   chunks result;
   std::size_t next = 0;
   for (const bool star : pattern) {
-    while (star && next < all.size() && all[next].compare(0, 1, "*") != 0) ++next;
+    while (star && next < all.size() && all[next].compare(0, 1, "*") != 0)
+      ++next;
     result.push_back(next < all.size() ? all[next++] : std::string("<end>"));
   }
   return result;
@@ -145,13 +147,15 @@ TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
       if (kind == 0) {
         manual.append(std::uniform_int_distribution<std::size_t>(90, 300)(random), 'y');
       } else {
-        char c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        char c =
+            alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
         if (c == '\x1a' && !with_ctrl_z) c = 'z';
         manual += c;
       }
     }
     std::vector<bool> pattern(200);
-    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = (random() % 3) != 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+      pattern[i] = (random() % 3) != 0;
     const std::size_t limit = std::uniform_int_distribution<std::size_t>(1, 700)(random);
     ASSERT_EQ(read_mixed(manual, limit, pattern), reference_mixed(manual, pattern))
         << "round " << round << ", reads of " << limit;

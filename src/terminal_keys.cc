@@ -6,8 +6,28 @@ namespace {
 constexpr unsigned char esc = 0x1B;
 
 enum key_name {
-  up, down, left, right, home, end, page_up, page_down, insert, del,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  page_up,
+  page_down,
+  insert,
+  del,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
   key_name_count,
   unknown = key_name_count,
 };
@@ -42,8 +62,12 @@ constexpr scan_codes codes[key_name_count] = {
     {0x86, 0x88, 0x8A, 0x8C},  // f12
 };
 
-bool is_final_byte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_final_byte(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 // How many bytes a UTF-8 character with this lead byte has; 1 for others.
 std::size_t utf8_length(unsigned char lead) {
@@ -57,36 +81,66 @@ std::size_t utf8_length(unsigned char lead) {
 // F1 to F4 in the SS3 form (xterm also sends them as CSI with a modifier).
 key_name letter_key(unsigned char final) {
   switch (final) {
-    case 'A': return up;
-    case 'B': return down;
-    case 'C': return right;
-    case 'D': return left;
-    case 'H': return home;
-    case 'F': return end;
-    case 'P': return f1;
-    case 'Q': return f2;
-    case 'R': return f3;
-    case 'S': return f4;
-    default: return unknown;
+    case 'A':
+      return up;
+    case 'B':
+      return down;
+    case 'C':
+      return right;
+    case 'D':
+      return left;
+    case 'H':
+      return home;
+    case 'F':
+      return end;
+    case 'P':
+      return f1;
+    case 'Q':
+      return f2;
+    case 'R':
+      return f3;
+    case 'S':
+      return f4;
+    default:
+      return unknown;
   }
 }
 
 // The key of a VT220 style "CSI number ~" sequence.
 key_name tilde_key(unsigned number) {
   switch (number) {
-    case 1: case 7: return home;
-    case 2: return insert;
-    case 3: return del;
-    case 4: case 8: return end;
-    case 5: return page_up;
-    case 6: return page_down;
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+      return home;
+    case 2:
+      return insert;
+    case 3:
+      return del;
+    case 4:
+    case 8:
+      return end;
+    case 5:
+      return page_up;
+    case 6:
+      return page_down;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return static_cast<key_name>(f1 + (number - 11));
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       return static_cast<key_name>(f6 + (number - 17));
-    case 23: return f11;
-    case 24: return f12;
-    default: return unknown;
+    case 23:
+      return f11;
+    case 24:
+      return f12;
+    default:
+      return unknown;
   }
 }
 
@@ -162,7 +216,8 @@ bool key_press_complete(const unsigned char* bytes, std::size_t size) {
   return is_final_byte(last) || last < 0x20;
 }
 
-std::size_t translate_key_press(const unsigned char* bytes, std::size_t size, unsigned char dos[2]) {
+std::size_t translate_key_press(const unsigned char* bytes, std::size_t size,
+                                unsigned char dos[2]) {
   if (size == 0) {
     dos[0] = esc;
     return 1;

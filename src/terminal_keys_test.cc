@@ -11,12 +11,14 @@ namespace {
 // The DOS form of a key press, as a string of one or two bytes.
 std::string dos_form(const std::string& press) {
   unsigned char dos[2];
-  const std::size_t size = translate_key_press(
-      reinterpret_cast<const unsigned char*>(press.data()), press.size(), dos);
+  const std::size_t size =
+      translate_key_press(reinterpret_cast<const unsigned char*>(press.data()), press.size(), dos);
   return std::string(reinterpret_cast<const char*>(dos), size);
 }
 
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+std::string extended(int scan_code) {
+  return std::string(1, '\0') + static_cast<char>(scan_code);
+}
 
 struct key_case {
   const char* name;
@@ -69,7 +71,8 @@ TEST(terminal_keys, translates_to_pc_scan_codes) {
       {"unknown final", "\x1b[1;5q", "\x1b"},
       {"alt and a letter", "\x1bq", "\x1b"},
   };
-  for (const key_case& c : cases) EXPECT_EQ(dos_form(c.press), c.dos) << c.name;
+  for (const key_case& c : cases)
+    EXPECT_EQ(dos_form(c.press), c.dos) << c.name;
 }
 
 bool complete(const std::string& bytes) {
@@ -78,9 +81,8 @@ bool complete(const std::string& bytes) {
 
 TEST(terminal_keys, knows_when_a_key_press_is_whole) {
   // Every proper beginning of these is incomplete, the whole is complete.
-  for (const std::string press :
-       {"\x1b[A", "\x1bOP", "\x1b[21;3~", "\x1b[[A", "\x1bO2R", "\xc3\xa4", "\xe2\x82\xac",
-        "\xf0\x9f\x98\x80", "\x1bq"}) {
+  for (const std::string press : {"\x1b[A", "\x1bOP", "\x1b[21;3~", "\x1b[[A", "\x1bO2R",
+                                  "\xc3\xa4", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1bq"}) {
     for (std::size_t size = 1; size < press.size(); ++size) {
       EXPECT_FALSE(complete(press.substr(0, size))) << size << " bytes of " << press.substr(1);
     }

@@ -1,0 +1,270 @@
+// End-to-end tests of the zelman binary: golden cases compared byte for
+// byte, and runs with standard streams that fail.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run_zelman.h"
+
+namespace {
+
+const std::string prompt = "<Press a key to continue, or q to quit>";
+const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
+
+// Standard error with each prompt and its eraser written as "[prompt]" and a
+// line feed, so that the golden files stay readable. Only the exact bytes are
+// replaced: a prompt or eraser that is off in any byte shows as it is.
+std::string readable_stderr(std::string err) {
+  const std::string pause = prompt + eraser;
+  for (std::size_t at = 0; (at = err.find(pause, at)) != std::string::npos;) {
+    err.replace(at, pause.size(), "[prompt]\n");
+    at += 9;
+  }
+  return err;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    lines.push_back(text.substr(begin, end - begin));
+  }
+  return lines;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// True when this machine keeps a manual in one of the places under its root,
+// which would answer the runs that expect none.
+bool machine_has_a_manual() {
+  for (const char* place : {"/zelman.txt", "/zel/zelman.txt", "/zelsrc/zelman.txt"}) {
+    if (exists(place)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(ZELMAN_CASES_DIR)) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A golden case is a directory holding: `args`, one search key a line;
+// `manual`, copied in as zelman.txt, or under the name in `manual_name`;
+// `keys`, the bytes of standard input; and the expected `stdout`, `stderr`
+// (readable form) and exit `status`.
+class golden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(golden, matches_its_expected_output) {
+  const std::string cases = ZELMAN_CASES_DIR "/" + GetParam() + "/";
+  temp_dir dir;
+  run_spec spec;
+  spec.dir = dir.path();
+  if (exists(cases + "manual")) {
+    std::string name = "zelman.txt";
+    if (exists(cases + "manual_name")) {
+      const std::vector<std::string> lines = lines_of(read_file(cases + "manual_name"));
+      ASSERT_EQ(lines.size(), 1u) << "manual_name holds one name and its line feed";
+      name = lines[0];
+    }
+    write_file(dir.file(name), read_file(cases + "manual"));
+  } else if (machine_has_a_manual()) {
+    GTEST_SKIP() << "this machine has a manual under its root";
+  }
+  if (exists(cases + "args")) spec.args = lines_of(read_file(cases + "args"));
+  if (exists(cases + "keys")) spec.in.path = cases + "keys";
+  spec.out.path = dir.file("stdout");
+  spec.err.path = dir.file("stderr");
+
+  const run_outcome outcome = run_zelman(spec);
+  EXPECT_EQ(read_file(dir.file("stdout")), read_file(cases + "stdout"));
+  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), read_file(cases + "stderr"));
+  EXPECT_EQ(std::to_string(outcome.status) + "\n", read_file(cases + "status"));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           std::string name = param.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+const std::string frame(40, '*');
+
+std::string sample_manual() {
+  std::string m = "Preface.\r\n";
+  for (int n = 0; n < 40; ++n) {
+    m += frame + "\r\n* TOPIC" + std::to_string(n) + " * Topic " + std::to_string(n) + "\r\n" +
+         frame + "\r\n";
+    for (int line = 0; line < 5; ++line)
+      m += "Text of topic " + std::to_string(n) + ".\r\n";
+  }
+  return m;
+}
+
+// A run in a directory holding `manual`, with both outputs to files unless
+// the test says otherwise.
+struct fixture_run {
+  temp_dir dir;
+  run_spec spec;
+  explicit fixture_run(const std::string& manual, std::vector<std::string> args = {"topic"}) {
+    write_file(dir.file("zelman.txt"), manual);
+    spec.dir = dir.path();
+    spec.args = std::move(args);
+    spec.out.path = dir.file("stdout");
+    spec.err.path = dir.file("stderr");
+  }
+  std::string out() const { return read_file(dir.file("stdout")); }
+  std::string err() const { return readable_stderr(read_file(dir.file("stderr"))); }
+};
+
+TEST(faults, full_disk_is_reported_and_fails) {
+  fixture_run r(sample_manual());
+  r.spec.out.path = "/dev/full";
+  EXPECT_EQ(run_zelman(r.spec).status, 1);
+  EXPECT_EQ(r.err(), "Cannot write output: No space left on device\n[prompt]\n");
+}
+
+TEST(faults, file_that_cannot_grow_is_reported_at_the_first_block) {
+  fixture_run r(sample_manual());
+  r.spec.file_size_limit = 100;
+  r.spec.err.path = error_pipe;
+  const run_outcome outcome = run_zelman(r.spec);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(readable_stderr(outcome.err), "Cannot write output: File too large\n[prompt]\n");
+  EXPECT_EQ(r.out().substr(0, 41), frame + "\n");
+  EXPECT_EQ(r.out().size(), 100u);  // the block was cut short where the file could not grow
+}
+
+TEST(faults, file_that_cannot_grow_is_reported_at_the_last_flush) {
+  // Less than a block of text: nothing is written before the end of the run.
+  fixture_run r(frame + "\n* TOPIC * one\n" + frame + "\nshort\n");
+  r.spec.file_size_limit = 0;
+  r.spec.err.path = error_pipe;
+  const run_outcome outcome = run_zelman(r.spec);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(readable_stderr(outcome.err),
+            "[prompt]\nCannot write output: File too large\n[prompt]\n");
+}
+
+TEST(faults, closed_stdout_is_reported_and_fails) {
+  fixture_run r(sample_manual());
+  r.spec.out.path.clear();
+  EXPECT_EQ(run_zelman(r.spec).status, 1);
+  EXPECT_EQ(r.err(), "Cannot write output: Bad file descriptor\n[prompt]\n");
+}
+
+TEST(faults, closed_stdout_with_nothing_to_show_succeeds) {
+  fixture_run r(sample_manual(), {"nothing"});
+  r.spec.out.path.clear();
+  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(r.err(), "[prompt]\n");
+}
+
+TEST(faults, closed_stdin_goes_on_at_every_prompt) {
+  fixture_run r(sample_manual());
+  r.spec.in.path.clear();
+  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(lines_of(r.out()).size(), 40u * 8u);
+  // 320 lines: a pause before each 24 after the first, and the final one.
+  std::string pauses;
+  for (int n = 0; n < 320 / 24 + 1; ++n)
+    pauses += "[prompt]\n";
+  EXPECT_EQ(r.err(), pauses);
+}
+
+TEST(faults, closed_stderr_still_shows_the_text) {
+  fixture_run r(sample_manual(), {"topic1"});
+  r.spec.err.path.clear();
+  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(lines_of(r.out()).size(), 11u * 8u);  // TOPIC1 and TOPIC10 to TOPIC19
+}
+
+TEST(faults, directory_in_the_manual_place_counts_as_missing) {
+  if (machine_has_a_manual()) GTEST_SKIP() << "this machine has a manual under its root";
+  temp_dir dir;
+  ASSERT_EQ(mkdir(dir.file("zelman.txt").c_str(), 0755), 0);
+  run_spec spec;
+  spec.dir = dir.path();
+  spec.args = {"topic"};
+  spec.out.path = dir.file("stdout");
+  spec.err.path = dir.file("stderr");
+  EXPECT_EQ(run_zelman(spec).status, 1);
+  EXPECT_EQ(read_file(dir.file("stdout")), "");
+  EXPECT_EQ(read_file(dir.file("stderr")).substr(0, 34), "Cannot find Lumo manual at any of\n");
+}
+
+TEST(faults, output_to_a_device_is_complete) {
+  fixture_run r(sample_manual());
+  r.spec.out.path = "/dev/null";
+  EXPECT_EQ(run_zelman(r.spec).status, 0);
+}
+
+TEST(faults, empty_manual_shows_nothing) {
+  fixture_run r("");
+  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(r.out(), "");
+  EXPECT_EQ(r.err(), "[prompt]\n");
+}
+
+TEST(faults, single_star_manual) {
+  fixture_run r("*", {"*"});
+  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(r.out(), "*");
+  EXPECT_EQ(r.err(), "[prompt]\n");
+}
+
+TEST(faults, ten_megabyte_line_without_a_line_end) {
+  std::string line(10 * 1000 * 1000, 'x');
+  // A chunk starts every 99 characters; one near the end is a heading.
+  const std::size_t heading = 99 * 101000;
+  line.replace(heading, 13, "* LONG * line");
+  fixture_run r(line, {"long"});
+  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  const std::string after = line.substr(heading + 99, 80);
+  std::string expected = after + line.substr(heading, 80) + after;
+  for (std::size_t at = heading + 2 * 99; at < line.size(); at += 99) {
+    expected += line.substr(at, std::min<std::size_t>(80, line.size() - at));
+  }
+  EXPECT_EQ(r.out(), expected);
+}
+
+TEST(faults, random_manual_of_200_megabytes_runs_in_little_memory) {
+  temp_dir dir;
+  {
+    std::mt19937_64 random(7);
+    std::ofstream out(dir.file("zelman.txt"), std::ios::binary);
+    std::vector<std::uint64_t> block(1 << 17);
+    for (int n = 0; n < 200; ++n) {
+      for (std::uint64_t& word : block)
+        word = random();
+      out.write(reinterpret_cast<const char*>(block.data()),
+                static_cast<std::streamsize>(block.size() * sizeof(std::uint64_t)));
+    }
+  }
+  run_spec spec;
+  spec.dir = dir.path();
+  spec.args = {"\x7f\x7e\x7d"};  // three bytes in a row: seldom in random text
+  spec.out.path = "/dev/null";
+  spec.err.path = "/dev/null";
+  const run_outcome outcome = run_zelman(spec);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_LT(outcome.peak_kib, 16 * 1024);
+}
+
+}  // namespace

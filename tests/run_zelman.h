@@ -1,0 +1,137 @@
+// Runs the built zelman binary in a directory of its own, for the end-to-end
+// tests.
+#ifndef ZELMAN_TESTS_RUN_ZELMAN_H_
+#define ZELMAN_TESTS_RUN_ZELMAN_H_
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A temporary directory, removed with everything in it.
+class temp_dir {
+ public:
+  temp_dir() {
+    char pattern[] = "/tmp/zelman-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~temp_dir() {
+    const std::string remove = "rm -rf '" + path_ + "'";
+    if (std::system(remove.c_str()) != 0) std::abort();
+  }
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Where a standard stream of the run is connected: a path opened for it,
+// or nothing at all (the descriptor is closed).
+struct stream_spec {
+  std::string path;  // empty: closed
+};
+
+// Standard error through a pipe, read by the test: it stays out of reach of
+// a file size limit set for the run.
+const std::string error_pipe = "|pipe";
+
+struct run_spec {
+  std::string dir;  // the current directory of the run
+  std::vector<std::string> args;
+  stream_spec in{"/dev/null"};
+  stream_spec out;
+  stream_spec err;
+  // The largest file the run may write, in bytes; a write past it fails
+  // with EFBIG, as on a full disk. Negative: no limit.
+  long file_size_limit = -1;
+};
+
+struct run_outcome {
+  int status = -1;    // the exit status, or -1 when it died of a signal
+  long peak_kib = 0;  // the run's peak resident memory
+  std::string err;    // standard error, when it went to error_pipe
+};
+
+inline run_outcome run_zelman(const run_spec& spec) {
+  const bool piped = spec.err.path == error_pipe;
+  int err_pipe[2] = {-1, -1};
+  if (piped && pipe(err_pipe) != 0) return run_outcome{};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const auto connect = [](const stream_spec& s, int fd, int flags) {
+      close(fd);
+      if (s.path.empty()) return;
+      const int opened = open(s.path.c_str(), flags, 0644);
+      if (opened < 0) _exit(126);
+      if (opened != fd) {
+        dup2(opened, fd);
+        close(opened);
+      }
+    };
+    connect(spec.in, 0, O_RDONLY);
+    connect(spec.out, 1, O_WRONLY | O_CREAT | O_TRUNC);
+    if (piped) {
+      dup2(err_pipe[1], 2);
+      close(err_pipe[0]);
+      close(err_pipe[1]);
+    } else {
+      connect(spec.err, 2, O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    if (chdir(spec.dir.c_str()) != 0) _exit(126);
+    if (spec.file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: the write fails instead
+      const rlimit limit{static_cast<rlim_t>(spec.file_size_limit),
+                         static_cast<rlim_t>(spec.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv;
+    std::string name = "zelman";
+    argv.push_back(&name[0]);
+    std::vector<std::string> args = spec.args;
+    for (std::string& a : args)
+      argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(ZELMAN_BINARY, argv.data());
+    _exit(127);
+  }
+  run_outcome outcome;
+  if (piped) {
+    close(err_pipe[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(err_pipe[0], buffer, sizeof buffer)) > 0;) {
+      outcome.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(err_pipe[0]);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.peak_kib = usage.ru_maxrss;
+  return outcome;
+}
+
+#endif  // ZELMAN_TESTS_RUN_ZELMAN_H_
