@@ -40,6 +40,7 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // Shows every matching section to the end of the manual; false when the run
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
+  if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
   line_buffer line;
   line_buffer heading;
   while (reader.read_star_line(line)) {

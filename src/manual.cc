@@ -1,6 +1,7 @@
 // Reading the manual's text format: DOS text chunks, frame lines, keywords.
 #include "manual.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host.h"
@@ -9,21 +10,29 @@ namespace {
 
 constexpr char ctrl_z = 0x1A;
 
-// Counts the bytes of [begin, end) that are not CR.
-std::size_t count_non_cr(const char* begin, const char* end) {
+// The characters (CRs not counted) that stand between the last line feed of
+// [begin, end) and its end; `*found` tells whether there was a line feed.
+// Lines are short, so looking back from the end finds one soon.
+std::size_t characters_after_line_feed(const char* begin, const char* end, bool* found) {
   std::size_t crs = 0;
-  for (const char* p = begin; p != end; ++p)
-    crs += (*p == '\r');
-  return static_cast<std::size_t>(end - begin) - crs;
+  const char* p = end;
+  for (; p != begin && p[-1] != '\n'; --p)
+    crs += (p[-1] == '\r');
+  *found = p != begin;
+  return static_cast<std::size_t>(end - p) - crs;
 }
 
-// The byte after the last line feed of [begin, end), or begin when it holds
-// none. Lines are short, so looking back from the end finds one soon.
-const char* after_last_line_feed(const char* begin, const char* end) {
-  for (const char* p = end; p != begin; --p) {
-    if (p[-1] == '\n') return p;
-  }
-  return begin;
+const char* find_byte(const char* p, char c, std::size_t size) {
+  return static_cast<const char*>(std::memchr(p, c, size));
+}
+
+// True when the chunk that begins with the star at `star` certainly has the
+// keyword text of a frame line: its third character is a star, with a second
+// one that is neither a line end nor a zero. Bytes beyond the block, or a CR
+// that would be dropped, leave it to the full reading.
+bool frame_keywords_at(const char* star, const char* limit) {
+  return limit - star > 2 && star[2] == '*' && star[1] != '\n' && star[1] != '\r' &&
+         star[1] != '\0';
 }
 
 }  // namespace
@@ -44,22 +53,39 @@ bool manual_reader::refill() {
   return end_ != 0;
 }
 
-bool manual_reader::read_line(line_buffer& line) {
-  // Every caller stops at a chunk's end, so a chunk begins here.
+std::size_t manual_reader::take_chunk(char* line) {
+  // Every caller stops at a chunk's end, so a chunk begins here. Copy runs of
+  // bytes up to the line feed, stepping over each CR on the way.
   std::size_t n = 0;
-  while (pos_ != end_ || refill()) {
-    while (pos_ != end_) {
-      const char c = block_[pos_++];
-      if (c == '\r') continue;
-      line[n++] = c;
-      if (c == '\n' || n == line_chars) {
-        line[n] = '\0';
-        return true;
-      }
+  while (n != line_chars && (pos_ != end_ || refill())) {
+    const char* const p = block_ + pos_;
+    const std::size_t span = std::min(end_ - pos_, line_chars - n);
+    const char* const lf = find_byte(p, '\n', span);
+    const std::size_t run = lf != nullptr ? static_cast<std::size_t>(lf - p) + 1 : span;
+    const char* const cr = find_byte(p, '\r', run);
+    const std::size_t plain = cr != nullptr ? static_cast<std::size_t>(cr - p) : run;
+    if (line != nullptr) std::memcpy(line + n, p, plain);
+    n += plain;
+    pos_ += plain;
+    if (cr == nullptr) {
+      if (lf != nullptr) break;
+      continue;
+    }
+    pos_ += 1;  // the CR
+    if (cr + 1 == lf) {
+      // CR LF, the usual line end, in one step.
+      if (line != nullptr) line[n] = '\n';
+      n += 1;
+      pos_ += 1;
+      break;
     }
   }
-  line[n] = '\0';
-  return n != 0;
+  if (line != nullptr) line[n] = '\0';
+  return n;
+}
+
+bool manual_reader::read_line(line_buffer& line) {
+  return take_chunk(line) != 0;
 }
 
 bool manual_reader::skip_to_star_chunk() {
@@ -70,29 +96,36 @@ bool manual_reader::skip_to_star_chunk() {
   while (pos_ != end_ || refill()) {
     const char* const begin = block_ + pos_;
     const char* const limit = block_ + end_;
-    const char* const star = static_cast<const char*>(std::memchr(begin, '*', end_ - pos_));
+    const char* const star = find_byte(begin, '*', end_ - pos_);
     const char* const stop = star ? star : limit;
-    const char* const line_begin = after_last_line_feed(begin, stop);
-    const std::size_t taken = line_begin == begin ? column_ : 0;
-    const std::size_t column = (taken + count_non_cr(line_begin, stop)) % line_chars;
+    bool line_feed = false;
+    const std::size_t after = characters_after_line_feed(begin, stop, &line_feed);
+    const std::size_t column = ((line_feed ? 0 : column_) + after) % line_chars;
     if (!star) {
       pos_ = end_;
       column_ = column;
       continue;
     }
     pos_ = static_cast<std::size_t>(star - block_);
-    if (column == 0) {
-      column_ = 0;
-      return true;
+    if (column != 0) {
+      pos_ += 1;
+      column_ = (column + 1) % line_chars;
+      continue;
     }
-    pos_ += 1;
-    column_ = (column + 1) % line_chars;
+    column_ = 0;
+    if (!pass_over_frames_ || !frame_keywords_at(star, limit)) return true;
+    take_chunk(nullptr);
   }
   return false;
 }
 
 bool manual_reader::read_star_line(line_buffer& line) {
-  return skip_to_star_chunk() && read_line(line);
+  while (skip_to_star_chunk() && read_line(line)) {
+    // The few frame-like lines that skip_to_star_chunk cannot judge from the
+    // block alone (a CR inside, or the block's end) are judged here.
+    if (!pass_over_frames_ || line[1] == '\0' || line[2] != '*') return true;
+  }
+  return false;
 }
 
 bool is_frame_line(const char* line) {
@@ -108,8 +141,21 @@ void upcase_in_place(char* text) {
 void make_keyword_text(line_buffer& line, line_buffer& keywords) {
   // A lone "*" at the very end of the manual has no second character to
   // replace; writing past its terminator would show stale bytes.
-  if (line[1] != '\0') line[1] = ' ';
-  std::memcpy(keywords, line, std::strlen(line) + 1);
-  upcase_in_place(keywords);
-  if (char* star = std::strchr(keywords + 1, '*')) star[1] = '\0';
+  if (line[1] == '\0') {
+    std::memcpy(keywords, line, 2);
+    return;
+  }
+  line[1] = ' ';
+  keywords[0] = '*';
+  keywords[1] = ' ';
+  // Upper-case while copying, up to and including the next star.
+  std::size_t i = 2;
+  for (char c; (c = line[i]) != '\0'; ++i) {
+    keywords[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (c == '*') {
+      ++i;
+      break;
+    }
+  }
+  keywords[i] = '\0';
 }

@@ -14,6 +14,9 @@ using line_buffer = char[line_size];
 
 // The number of stars that make a frame line.
 constexpr std::size_t frame_stars = 40;
+// The keyword text of a frame line, or of any star line whose third
+// character is a star.
+constexpr char frame_keyword_text[] = "* *";
 
 // Reads the open manual as a DOS text file: every CR is dropped, the text
 // ends at the first Ctrl-Z, and each read yields one chunk of at most
@@ -31,13 +34,21 @@ class manual_reader {
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
 
+  // From now on read_star_line also passes over the star lines whose keyword
+  // text is frame_keyword_text (every frame line is one), for a lookup whose
+  // keys cannot match that text. Most star lines are frame lines.
+  void pass_over_frames() { pass_over_frames_ = true; }
+
  private:
+  // Takes the chunk that begins at the current position, copying it to
+  // `line` and terminating it there unless `line` is null; returns its size.
+  std::size_t take_chunk(char* line);
   bool refill();
   // Moves to the next chunk that begins with '*'; false at the end.
   bool skip_to_star_chunk();
 
   host& host_;
-  static constexpr std::size_t block_size = 128 * 1024;
+  static constexpr std::size_t block_size = 256 * 1024;
   char block_[block_size];
   std::size_t pos_ = 0;  // next unread byte of block_
   std::size_t end_ = 0;  // end of the valid bytes of block_
@@ -45,6 +56,7 @@ class manual_reader {
   // at the current position's line; zero when a new chunk begins there.
   std::size_t column_ = 0;
   bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
+  bool pass_over_frames_ = false;
 };
 
 // True when the first frame_stars characters of `line` are all '*'.

@@ -98,11 +98,13 @@ TEST(manual_reader, read_error_ends_the_manual) {
 
 // Reads with read_line and read_star_line mixed as `pattern` says (true for
 // read_star_line), and describes what each read gave.
-chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern) {
+chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern,
+                  bool pass_over_frames = false) {
   fake_host h(bytes);
   h.read_limit = limit;
   h.open_manual_file(".", "zelman.txt");
   manual_reader reader(h);
+  if (pass_over_frames) reader.pass_over_frames();
   chunks result;
   line_buffer line;
   for (const bool star : pattern) {
@@ -112,16 +114,31 @@ chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector
   return result;
 }
 
-chunks reference_mixed(const std::string& bytes, const std::vector<bool>& pattern) {
+// A star line has the keyword text of a frame when its third character is
+// a star.
+bool frame_keywords(const std::string& chunk) { return chunk.size() >= 3 && chunk[2] == '*'; }
+
+chunks reference_mixed(const std::string& bytes, const std::vector<bool>& pattern,
+                       bool pass_over_frames = false) {
   const chunks all = reference_chunks(bytes);
   chunks result;
   std::size_t next = 0;
   for (const bool star : pattern) {
-    while (star && next < all.size() && all[next].compare(0, 1, "*") != 0)
+    while (star && next < all.size() &&
+           (all[next].compare(0, 1, "*") != 0 || (pass_over_frames && frame_keywords(all[next])))) {
       ++next;
+    }
     result.push_back(next < all.size() ? all[next++] : std::string("<end>"));
   }
   return result;
+}
+
+TEST(manual_reader, can_pass_over_frame_lines) {
+  const std::string frame(40, '*');
+  const std::string manual = frame + "\r\n* A * heading\r\n" + frame + "\n**\n*\r**\n*x*\n***";
+  const std::vector<bool> stars(6, true);
+  EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, true),
+            (chunks{"* A * heading\n", "**\n", "<end>", "<end>", "<end>", "<end>"}));
 }
 
 TEST(manual_reader, star_lines_pass_over_the_rest) {
@@ -157,8 +174,9 @@ TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
     for (std::size_t i = 0; i < pattern.size(); ++i)
       pattern[i] = (random() % 3) != 0;
     const std::size_t limit = std::uniform_int_distribution<std::size_t>(1, 700)(random);
-    ASSERT_EQ(read_mixed(manual, limit, pattern), reference_mixed(manual, pattern))
-        << "round " << round << ", reads of " << limit;
+    const bool frames = round % 2 == 1;
+    ASSERT_EQ(read_mixed(manual, limit, pattern, frames), reference_mixed(manual, pattern, frames))
+        << "round " << round << ", reads of " << limit << (frames ? ", frames passed over" : "");
   }
 }
 

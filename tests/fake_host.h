@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -31,6 +32,8 @@ class fake_host final : public host {
   // Both streams in the order written; standard error's text is wrapped in
   // braces so that tests can tell the two apart.
   std::string transcript;
+  // Every write to either stream, in order, marked 'o' or 'e'.
+  std::vector<std::pair<char, std::string>> events;
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
   bool manual_open = false;
@@ -73,6 +76,7 @@ class fake_host final : public host {
     stdout_room -= size;
     out.append(text, size);
     transcript.append(text, size);
+    events.emplace_back('o', std::string(text, size));
     return true;
   }
 
@@ -80,6 +84,7 @@ class fake_host final : public host {
 
   void write_stderr(const char* text, std::size_t size) override {
     err.append(text, size);
+    events.emplace_back('e', std::string(text, size));
     transcript += '{';
     transcript.append(text, size);
     transcript += '}';

@@ -1,0 +1,106 @@
+// Fuzzes a whole lookup in memory: the manual, the keys and the key bytes
+// all come from the input, and what must hold for any input is checked.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../tests/fake_host.h"
+#include "console.h"
+#include "lookup.h"
+
+namespace {
+
+const std::string prompt = prompt_text;
+const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
+
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+struct outcome {
+  int status;
+  fake_host host;
+};
+
+void run(outcome& o, const std::vector<std::string>& keys) {
+  std::vector<std::string> args = keys;
+  std::vector<char*> argv;
+  std::string name = "zelman";
+  argv.push_back(&name[0]);
+  for (std::string& a : args) argv.push_back(&a[0]);
+  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host, "/");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  std::vector<std::string> keys(input.ConsumeIntegralInRange<std::size_t>(0, 3));
+  for (std::string& key : keys) key = input.ConsumeRandomLengthString(12);
+  const std::string key_bytes = input.ConsumeRandomLengthString(48);
+  const std::size_t read_limit = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+  const std::string manual = input.ConsumeRemainingBytesAsString();
+
+  outcome shown{0, fake_host(manual)};
+  shown.host.keys = key_bytes;
+  shown.host.read_limit = read_limit;
+  run(shown, keys);
+
+  // Texts are at most 80 characters, at most 24 between two prompts, and
+  // every prompt is followed by its eraser.
+  int texts = 0;
+  std::size_t keys_used = 0;
+  bool quit = false;
+  const auto& events = shown.host.events;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    check(!quit, "nothing is written after a quit");
+    if (events[i].first == 'o') {
+      check(events[i].second.size() <= screen_columns, "a text is at most 80 characters");
+      check(++texts <= page_lines, "at most 24 texts between two prompts");
+      continue;
+    }
+    if (events[i].second != prompt) continue;  // a failure message
+    check(i + 1 < events.size() && events[i + 1] == std::make_pair('e', eraser),
+          "every prompt is followed by its eraser");
+    ++i;
+    texts = 0;
+    // The key this prompt took: a byte, or a zero byte and the next one.
+    int key = keys_used < key_bytes.size() ? static_cast<unsigned char>(key_bytes[keys_used++]) : -1;
+    if (key == 0) {
+      key = keys_used < key_bytes.size() ? static_cast<unsigned char>(key_bytes[keys_used++]) : -1;
+    }
+    quit = key == 'q' || key == 'Q';
+  }
+  check(!events.empty() && events.back() == std::make_pair('e', eraser),
+        "the run ends with a prompt");
+  check(shown.status == ((quit || keys.empty()) ? 1 : 0), "a quit happens exactly at q or Q");
+
+  // Nothing after the first Ctrl-Z is ever shown: the run is the same
+  // without it.
+  const std::size_t ctrl_z = manual.find('\x1a');
+  if (ctrl_z != std::string::npos) {
+    outcome cut{0, fake_host(manual.substr(0, ctrl_z))};
+    cut.host.keys = key_bytes;
+    run(cut, keys);
+    check(cut.status == shown.status && cut.host.transcript == shown.host.transcript,
+          "nothing after the first Ctrl-Z is shown");
+  }
+
+  // Output to a file is the same text in 512-byte blocks.
+  outcome to_file{0, fake_host(manual)};
+  to_file.host.keys = key_bytes;
+  to_file.host.kind = output_kind::file;
+  run(to_file, keys);
+  check(to_file.host.out == shown.host.out && to_file.status == shown.status,
+        "a file receives the same text");
+  for (std::size_t i = 0; i + 1 < to_file.host.stdout_writes.size(); ++i) {
+    check(to_file.host.stdout_writes[i] == output_block_size, "files get whole blocks");
+  }
+  return 0;
+}
