@@ -12,12 +12,12 @@
 namespace {
 
 const char* const words[] = {
-    "the",    "of",      "and",    "to",      "in",     "is",     "that",    "for",
-    "it",     "as",      "with",   "be",      "by",     "on",     "not",     "this",
-    "are",    "or",      "from",   "at",      "which",  "but",    "have",    "an",
-    "file",   "open",    "close",  "read",    "write",  "buffer", "returns", "error",
-    "value",  "pointer", "string", "length",  "option", "called", "process", "signal",
-    "system", "memory",  "device", "function", "table", "number", "default", "argument",
+    "the",    "of",      "and",    "to",       "in",     "is",     "that",    "for",
+    "it",     "as",      "with",   "be",       "by",     "on",     "not",     "this",
+    "are",    "or",      "from",   "at",       "which",  "but",    "have",    "an",
+    "file",   "open",    "close",  "read",     "write",  "buffer", "returns", "error",
+    "value",  "pointer", "string", "length",   "option", "called", "process", "signal",
+    "system", "memory",  "device", "function", "table",  "number", "default", "argument",
 };
 constexpr std::size_t word_count = sizeof words / sizeof words[0];
 
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     text += frame + line_end + "* TOPIC" + std::to_string(section);
     for (std::size_t k = 1 + random.below(3); k != 0; --k) {
       std::string keyword = words[random.below(word_count)];
-      for (char& c : keyword) c = static_cast<char>(c - 'a' + 'A');
+      for (char& c : keyword)
+        c = static_cast<char>(c - 'a' + 'A');
       text += " " + keyword;
     }
     text += " * Section " + std::to_string(section) + line_end + frame + line_end;

@@ -33,7 +33,8 @@ void run(outcome& o, const std::vector<std::string>& keys) {
   std::vector<char*> argv;
   std::string name = "zelman";
   argv.push_back(&name[0]);
-  for (std::string& a : args) argv.push_back(&a[0]);
+  for (std::string& a : args)
+    argv.push_back(&a[0]);
   o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host, "/");
 }
 
@@ -42,7 +43,8 @@ void run(outcome& o, const std::vector<std::string>& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   std::vector<std::string> keys(input.ConsumeIntegralInRange<std::size_t>(0, 3));
-  for (std::string& key : keys) key = input.ConsumeRandomLengthString(12);
+  for (std::string& key : keys)
+    key = input.ConsumeRandomLengthString(12);
   const std::string key_bytes = input.ConsumeRandomLengthString(48);
   const std::size_t read_limit = input.ConsumeIntegralInRange<std::size_t>(1, 300);
   const std::string manual = input.ConsumeRemainingBytesAsString();
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++i;
     texts = 0;
     // The key this prompt took: a byte, or a zero byte and the next one.
-    int key = keys_used < key_bytes.size() ? static_cast<unsigned char>(key_bytes[keys_used++]) : -1;
+    int key =
+        keys_used < key_bytes.size() ? static_cast<unsigned char>(key_bytes[keys_used++]) : -1;
     if (key == 0) {
       key = keys_used < key_bytes.size() ? static_cast<unsigned char>(key_bytes[keys_used++]) : -1;
     }

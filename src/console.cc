@@ -10,19 +10,19 @@ const char cannot_write_text[] = "Cannot write output: ";
 
 namespace {
 
-constexpr std::size_t prompt_size = sizeof prompt_text - 1;
+constexpr std::size_t prompt_size = 39;
+static_assert(sizeof prompt_text - 1 == prompt_size, "the prompt fills 39 columns");
+constexpr std::size_t eraser_size = 3 * prompt_size;
 
 // Back over the prompt, blank it out, and back again to where it began.
-constexpr std::array<char, 3 * prompt_size> make_eraser() {
-  std::array<char, 3 * prompt_size> eraser{};
-  for (std::size_t i = 0; i < prompt_size; ++i) {
-    eraser[i] = '\b';
-    eraser[prompt_size + i] = ' ';
-    eraser[2 * prompt_size + i] = '\b';
+constexpr std::array<char, eraser_size> make_eraser() {
+  std::array<char, eraser_size> bytes{};
+  for (std::size_t i = 0; i < eraser_size; ++i) {
+    bytes[i] = i >= prompt_size && i < 2 * prompt_size ? ' ' : '\b';
   }
-  return eraser;
+  return bytes;
 }
-constexpr std::array<char, 3 * prompt_size> eraser = make_eraser();
+constexpr std::array<char, eraser_size> eraser = make_eraser();
 
 void write_stderr_text(host& h, const char* text) {
   h.write_stderr(text, std::strlen(text));

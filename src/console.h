@@ -43,7 +43,7 @@ class console {
   host& host_;
   const output_kind kind_;
   int page_count_ = 0;  // lines written since the last page pause
-  char block_[output_block_size];
+  char block_[output_block_size] = {};
   std::size_t buffered_ = 0;
   bool failed_ = false;  // output was lost; nothing more is written to it
 };

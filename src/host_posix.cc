@@ -103,12 +103,12 @@ bool find_entry(int dir_fd, char (&name)[NAME_MAX + 1]) {
   while (const dirent* entry = readdir(dir)) {
     if (same_ignoring_ascii_case(entry->d_name, name) &&
         (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0)) {
-      std::strcpy(best, entry->d_name);
+      std::memcpy(best, entry->d_name, std::strlen(entry->d_name) + 1);
     }
   }
   closedir(dir);
   if (best[0] == '\0') return false;
-  std::strcpy(name, best);
+  std::memcpy(name, best, std::strlen(best) + 1);
   return true;
 }
 
@@ -147,13 +147,13 @@ int open_nocase(const char* dir, const char* path) {
 struct termios saved_terminal;
 volatile sig_atomic_t terminal_is_raw = 0;
 
-// Puts the terminal back before the process dies of the signal as usual.
+// Puts the terminal back before the process dies of the signal as usual:
+// the signal, raised again with its default action, is delivered as soon as
+// this handler returns.
 extern "C" void restore_terminal_and_die(int sig) {
-  const int saved_errno = errno;
-  if (terminal_is_raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-  signal(sig, SIG_DFL);
-  raise(sig);
-  errno = saved_errno;
+  if (terminal_is_raw != 0) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  (void)signal(sig, SIG_DFL);
+  (void)raise(sig);
 }
 
 void catch_signals_that_end_the_run() {
@@ -207,7 +207,7 @@ class posix_host final : public host {
   output_kind stdout_kind() override {
     struct stat st;
     if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISCHR(st.st_mode)) return output_kind::file;
-    return isatty(STDOUT_FILENO) ? output_kind::terminal : output_kind::device;
+    return isatty(STDOUT_FILENO) != 0 ? output_kind::terminal : output_kind::device;
   }
 
   bool write_stdout(const char* text, std::size_t size) override {
@@ -228,7 +228,7 @@ class posix_host final : public host {
       pending_ = -1;
       return key;
     }
-    if (!isatty(STDIN_FILENO)) {
+    if (isatty(STDIN_FILENO) == 0) {
       unsigned char byte;
       return read_some(STDIN_FILENO, &byte, 1) == 1 ? byte : no_key;
     }

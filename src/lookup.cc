@@ -1,7 +1,9 @@
 // The lookup driver: key check, finding the manual, the scan, the sections.
 #include "lookup.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "console.h"
 
@@ -55,10 +57,10 @@ bool scan(manual_reader& reader, console& con, char* const* keys, int key_count)
 }  // namespace
 
 bool open_manual(host& h, const char* root) {
-  for (const manual_place& place : manual_places) {
-    if (h.open_manual_file(place.under_root ? root : current_directory, place.path)) return true;
-  }
-  return false;
+  return std::any_of(
+      std::begin(manual_places), std::end(manual_places), [&](const manual_place& place) {
+        return h.open_manual_file(place.under_root ? root : current_directory, place.path);
+      });
 }
 
 int lookup_main(int argc, char** argv, host& h, const char* root) {

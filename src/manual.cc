@@ -16,8 +16,9 @@ constexpr char ctrl_z = 0x1A;
 std::size_t characters_after_line_feed(const char* begin, const char* end, bool* found) {
   std::size_t crs = 0;
   const char* p = end;
-  for (; p != begin && p[-1] != '\n'; --p)
-    crs += (p[-1] == '\r');
+  for (; p != begin && p[-1] != '\n'; --p) {
+    if (p[-1] == '\r') ++crs;
+  }
   *found = p != begin;
   return static_cast<std::size_t>(end - p) - crs;
 }
@@ -84,6 +85,7 @@ std::size_t manual_reader::take_chunk(char* line) {
   return n;
 }
 
+// cppcheck-suppress constParameter ; take_chunk writes the line
 bool manual_reader::read_line(line_buffer& line) {
   return take_chunk(line) != 0;
 }
@@ -97,11 +99,11 @@ bool manual_reader::skip_to_star_chunk() {
     const char* const begin = block_ + pos_;
     const char* const limit = block_ + end_;
     const char* const star = find_byte(begin, '*', end_ - pos_);
-    const char* const stop = star ? star : limit;
+    const char* const stop = star != nullptr ? star : limit;
     bool line_feed = false;
     const std::size_t after = characters_after_line_feed(begin, stop, &line_feed);
     const std::size_t column = ((line_feed ? 0 : column_) + after) % line_chars;
-    if (!star) {
+    if (star == nullptr) {
       pos_ = end_;
       column_ = column;
       continue;

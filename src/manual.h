@@ -23,6 +23,8 @@ constexpr char frame_keyword_text[] = "* *";
 // line_chars characters that stops after the first line feed.
 class manual_reader {
  public:
+  // The block is left uninitialized: only bytes read into it are used.
+  // cppcheck-suppress uninitMemberVar
   explicit manual_reader(host& h) : host_(h) {}
   manual_reader(const manual_reader&) = delete;
   manual_reader& operator=(const manual_reader&) = delete;
@@ -48,7 +50,7 @@ class manual_reader {
   bool skip_to_star_chunk();
 
   host& host_;
-  static constexpr std::size_t block_size = 256 * 1024;
+  static constexpr std::size_t block_size = std::size_t{256} * 1024;
   char block_[block_size];
   std::size_t pos_ = 0;  // next unread byte of block_
   std::size_t end_ = 0;  // end of the valid bytes of block_

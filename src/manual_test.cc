@@ -116,7 +116,9 @@ chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector
 
 // A star line has the keyword text of a frame when its third character is
 // a star.
-bool frame_keywords(const std::string& chunk) { return chunk.size() >= 3 && chunk[2] == '*'; }
+bool frame_keywords(const std::string& chunk) {
+  return chunk.size() >= 3 && chunk[2] == '*';
+}
 
 chunks reference_mixed(const std::string& bytes, const std::vector<bool>& pattern,
                        bool pass_over_frames = false) {

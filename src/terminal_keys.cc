@@ -148,9 +148,9 @@ key_name tilde_key(unsigned number) {
 unsigned char scan_code(key_name key, unsigned modifier) {
   const unsigned bits = modifier > 1 ? modifier - 1 : 0;
   const scan_codes& c = codes[key];
-  if (bits & 2) return c.alt;
-  if (bits & 4) return c.ctrl;
-  if (bits & 1) return c.shift;
+  if ((bits & 2U) != 0) return c.alt;
+  if ((bits & 4U) != 0) return c.ctrl;
+  if ((bits & 1U) != 0) return c.shift;
   return c.plain;
 }
 

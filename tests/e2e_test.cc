@@ -264,7 +264,10 @@ TEST(faults, random_manual_of_200_megabytes_runs_in_little_memory) {
   spec.err.path = "/dev/null";
   const run_outcome outcome = run_zelman(spec);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_LT(outcome.peak_kib, 16 * 1024);
+  // The sanitizers' shadow memory would swamp the reading.
+  if (!ZELMAN_SANITIZED) {
+    EXPECT_LT(outcome.peak_kib, 16 * 1024);
+  }
 }
 
 }  // namespace
