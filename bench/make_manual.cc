@@ -1,80 +1,19 @@
-// Writes a manual of a given size for the benchmarks, the same bytes every
-// time: sections of English-like text, some C declarations with stars in
-// them, and a heading box every 20 to 150 lines.
+// Writes a benchmark manual of a given size to standard output.
 //
 //   make_manual BYTES crlf|lf > zelman.txt
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-namespace {
-
-const char* const words[] = {
-    "the",    "of",      "and",    "to",       "in",     "is",     "that",    "for",
-    "it",     "as",      "with",   "be",       "by",     "on",     "not",     "this",
-    "are",    "or",      "from",   "at",       "which",  "but",    "have",    "an",
-    "file",   "open",    "close",  "read",     "write",  "buffer", "returns", "error",
-    "value",  "pointer", "string", "length",   "option", "called", "process", "signal",
-    "system", "memory",  "device", "function", "table",  "number", "default", "argument",
-};
-constexpr std::size_t word_count = sizeof words / sizeof words[0];
-
-// A small generator with a fixed seed, so every run writes the same manual.
-struct random_bits {
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  std::uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-};
-
-}  // namespace
+#include "manual_generator.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  if (argc != 3 || (std::strcmp(argv[2], "crlf") != 0 && std::strcmp(argv[2], "lf") != 0)) {
     std::fprintf(stderr, "usage: make_manual BYTES crlf|lf\n");
     return 2;
   }
-  const unsigned long long target = std::strtoull(argv[1], nullptr, 10);
-  const char* const line_end = std::strcmp(argv[2], "crlf") == 0 ? "\r\n" : "\n";
-  random_bits random;
-  const std::string frame(40, '*');
-  std::string text;
-  unsigned long long written = 0;
-  for (unsigned section = 1; written < target; ++section) {
-    text.clear();
-    text += frame + line_end + "* TOPIC" + std::to_string(section);
-    for (std::size_t k = 1 + random.below(3); k != 0; --k) {
-      std::string keyword = words[random.below(word_count)];
-      for (char& c : keyword)
-        c = static_cast<char>(c - 'a' + 'A');
-      text += " " + keyword;
-    }
-    text += " * Section " + std::to_string(section) + line_end + frame + line_end;
-    for (std::size_t lines = 20 + random.below(131); lines != 0; --lines) {
-      if (random.below(50) == 0) {
-        text += "    char *";
-        text += words[random.below(word_count)];
-        text += " = *argv;";
-      } else {
-        std::string line;
-        for (std::size_t w = 3 + random.below(12); w != 0; --w) {
-          if (!line.empty()) line += ' ';
-          line += words[random.below(word_count)];
-        }
-        text += line;
-      }
-      text += line_end;
-    }
-    const std::size_t size =
-        static_cast<std::size_t>(std::min<unsigned long long>(text.size(), target - written));
-    std::fwrite(text.data(), 1, size, stdout);
-    written += size;
-  }
+  manual_generator::generate(
+      std::strtoull(argv[1], nullptr, 10), std::strcmp(argv[2], "crlf") == 0,
+      [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

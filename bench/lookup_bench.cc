@@ -1,0 +1,118 @@
+// Benchmarks of the manual reader and of whole lookups, in memory.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "lookup.h"
+#include "manual.h"
+#include "manual_generator.h"
+
+namespace {
+
+// A host that serves a manual from memory and throws its output away.
+class memory_host final : public host {
+ public:
+  explicit memory_host(const std::string& manual, output_kind kind = output_kind::device)
+      : manual_(manual), kind_(kind) {}
+
+  bool open_manual_file(const char*, const char*) override {
+    pos_ = 0;
+    return true;
+  }
+  long read_manual(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, manual_.size() - pos_);
+    std::memcpy(buffer, manual_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+  void close_manual() override {}
+  output_kind stdout_kind() override { return kind_; }
+  bool write_stdout(const char*, std::size_t size) override {
+    written += size;
+    return true;
+  }
+  const char* write_error() override { return ""; }
+  void write_stderr(const char*, std::size_t) override {}
+  int read_key_byte() override { return ' '; }
+
+  std::size_t written = 0;
+
+ private:
+  const std::string& manual_;
+  const output_kind kind_;
+  std::size_t pos_ = 0;
+};
+
+const std::string& manual(bool crlf) {
+  static const std::string manuals[2] = {
+      [] {
+        std::string m;
+        manual_generator::generate(64ULL << 20, false, [&](const std::string& t) { m += t; });
+        return m;
+      }(),
+      [] {
+        std::string m;
+        manual_generator::generate(64ULL << 20, true, [&](const std::string& t) { m += t; });
+        return m;
+      }(),
+  };
+  return manuals[crlf ? 1 : 0];
+}
+
+void read_every_line(benchmark::State& state) {
+  const std::string& m = manual(state.range(0) != 0);
+  for (auto _ : state) {
+    memory_host h(m);
+    manual_reader reader(h);
+    line_buffer line;
+    std::size_t lines = 0;
+    while (reader.read_line(line))
+      ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
+}
+BENCHMARK(read_every_line)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void read_star_lines(benchmark::State& state) {
+  const std::string& m = manual(state.range(0) != 0);
+  for (auto _ : state) {
+    memory_host h(m);
+    manual_reader reader(h);
+    reader.pass_over_frames();
+    line_buffer line;
+    std::size_t lines = 0;
+    while (reader.read_star_line(line))
+      ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
+}
+BENCHMARK(read_star_lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A whole lookup: range(0) chooses CR LF, range(1) a key that matches every
+// section instead of none.
+void lookup(benchmark::State& state) {
+  const std::string& m = manual(state.range(0) != 0);
+  const bool all = state.range(1) != 0;
+  std::size_t shown = 0;
+  for (auto _ : state) {
+    memory_host h(m, all ? output_kind::file : output_kind::device);
+    std::string name = "zelman";
+    std::string key = all ? "topic" : "zzzqqq";
+    char* argv[] = {&name[0], &key[0]};
+    benchmark::DoNotOptimize(lookup_main(2, argv, h, "/"));
+    shown = h.written;
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
+  state.counters["shown_MiB"] = static_cast<double>(shown) / (1 << 20);
+}
+BENCHMARK(lookup)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+// A deterministic generator of manuals for the benchmarks: sections of
+// English-like text, some C declarations with stars in them, and a heading
+// box every 20 to 150 lines. The same arguments give the same bytes.
+#ifndef ZELMAN_BENCH_MANUAL_GENERATOR_H_
+#define ZELMAN_BENCH_MANUAL_GENERATOR_H_
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace manual_generator {
+
+inline const char* const words[] = {
+    "the",    "of",      "and",    "to",       "in",     "is",     "that",    "for",
+    "it",     "as",      "with",   "be",       "by",     "on",     "not",     "this",
+    "are",    "or",      "from",   "at",       "which",  "but",    "have",    "an",
+    "file",   "open",    "close",  "read",     "write",  "buffer", "returns", "error",
+    "value",  "pointer", "string", "length",   "option", "called", "process", "signal",
+    "system", "memory",  "device", "function", "table",  "number", "default", "argument",
+};
+constexpr std::size_t word_count = sizeof words / sizeof words[0];
+
+// xorshift with a fixed seed: every run writes the same manual.
+struct random_bits {
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  std::uint64_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+};
+
+// Calls `write(text)` with successive pieces of a manual until `size` bytes
+// have gone, with CR LF or LF line ends.
+template <typename Write>
+void generate(unsigned long long size, bool crlf, Write write) {
+  const std::string line_end = crlf ? "\r\n" : "\n";
+  random_bits random;
+  const std::string frame(40, '*');
+  std::string text;
+  unsigned long long written = 0;
+  for (unsigned section = 1; written < size; ++section) {
+    text.clear();
+    text += frame + line_end + "* TOPIC" + std::to_string(section);
+    for (std::size_t k = 1 + random.below(3); k != 0; --k) {
+      std::string keyword = words[random.below(word_count)];
+      for (char& c : keyword)
+        c = static_cast<char>(c - 'a' + 'A');
+      text += " " + keyword;
+    }
+    text += " * Section " + std::to_string(section) + line_end + frame + line_end;
+    for (std::size_t lines = 20 + random.below(131); lines != 0; --lines) {
+      if (random.below(50) == 0) {
+        text += "    char *";
+        text += words[random.below(word_count)];
+        text += " = *argv;";
+      } else {
+        std::string line;
+        for (std::size_t w = 3 + random.below(12); w != 0; --w) {
+          if (!line.empty()) line += ' ';
+          line += words[random.below(word_count)];
+        }
+        text += line;
+      }
+      text += line_end;
+    }
+    const auto piece =
+        static_cast<std::size_t>(std::min<unsigned long long>(text.size(), size - written));
+    write(text.substr(0, piece));
+    written += piece;
+  }
+}
+
+}  // namespace manual_generator
+
+#endif  // ZELMAN_BENCH_MANUAL_GENERATOR_H_
