@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/fake_host.h"
 #include "console.h"
+#include "fake_host.h"
 #include "lookup.h"
 
 namespace {

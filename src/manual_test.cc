@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/fake_host.h"
+#include "fake_host.h"
 
 namespace {
 
