@@ -63,35 +63,29 @@ const std::string& manual(bool crlf) {
   return manuals[crlf ? 1 : 0];
 }
 
-void read_every_line(benchmark::State& state) {
+// Reads the whole manual (range(0) chooses CR LF) with read_line, or with
+// read_star_line passing over frame lines as a lookup does.
+void read_lines(benchmark::State& state, bool star_lines) {
   const std::string& m = manual(state.range(0) != 0);
   for (auto _ : state) {
     memory_host h(m);
     manual_reader reader(h);
+    if (star_lines) reader.pass_over_frames();
     line_buffer line;
     std::size_t lines = 0;
-    while (reader.read_line(line))
+    while (star_lines ? reader.read_star_line(line) : reader.read_line(line))
       ++lines;
     benchmark::DoNotOptimize(lines);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
+}
+void read_every_line(benchmark::State& state) {
+  read_lines(state, false);
+}
+void read_star_lines(benchmark::State& state) {
+  read_lines(state, true);
 }
 BENCHMARK(read_every_line)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void read_star_lines(benchmark::State& state) {
-  const std::string& m = manual(state.range(0) != 0);
-  for (auto _ : state) {
-    memory_host h(m);
-    manual_reader reader(h);
-    reader.pass_over_frames();
-    line_buffer line;
-    std::size_t lines = 0;
-    while (reader.read_star_line(line))
-      ++lines;
-    benchmark::DoNotOptimize(lines);
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
-}
 BENCHMARK(read_star_lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A whole lookup: range(0) chooses CR LF, range(1) a key that matches every
