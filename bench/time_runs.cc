@@ -1,6 +1,8 @@
 // Runs a command many times with standard input from /dev/null and standard
-// output to a file, and prints the median wall time in seconds and the peak
-// resident memory in KiB of the runs.
+// output to a file, and prints the medians of the runs' wall times, in
+// seconds, and of their peak resident memory, in KiB. The median keeps the
+// few pages of program text the kernel maps ahead now and then out of the
+// memory figure.
 //
 //   time_runs RUNS OUTPUT_FILE COMMAND [ARG ...]
 #include <fcntl.h>
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
   const int runs = std::atoi(argv[1]);
   const char* const output = argv[2];
   std::vector<double> seconds;
-  long peak_kib = 0;
+  std::vector<long> peak_kib;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -46,9 +48,10 @@ int main(int argc, char** argv) {
     }
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    peak_kib = std::max(peak_kib, usage.ru_maxrss);
+    peak_kib.push_back(usage.ru_maxrss);
   }
   std::sort(seconds.begin(), seconds.end());
-  std::printf("%.6f %ld\n", seconds[seconds.size() / 2], peak_kib);
+  std::sort(peak_kib.begin(), peak_kib.end());
+  std::printf("%.6f %ld\n", seconds[seconds.size() / 2], peak_kib[peak_kib.size() / 2]);
   return 0;
 }
