@@ -110,15 +110,28 @@ bool manual_reader::skip_to_star_chunk() {
     }
     pos_ = static_cast<std::size_t>(star - block_);
     if (column != 0) {
+      // Inside a chunk: go on after it when it ends at a line feed in this
+      // block, which passes over the line's other stars too.
       pos_ += 1;
       column_ = (column + 1) % line_chars;
+      if (column_ != 0) skip_line_feed_within(line_chars - column_);
       continue;
     }
     column_ = 0;
     if (!pass_over_frames_ || !frame_keywords_at(star, limit)) return true;
-    take_chunk(nullptr);
+    if (!skip_line_feed_within(line_chars)) take_chunk(nullptr);
   }
   return false;
+}
+
+bool manual_reader::skip_line_feed_within(std::size_t room) {
+  // CRs take up bytes but no room, so a line feed within `room` bytes ends
+  // the chunk whatever stands before it.
+  const char* const lf = find_byte(block_ + pos_, '\n', std::min(end_ - pos_, room));
+  if (lf == nullptr) return false;
+  pos_ = static_cast<std::size_t>(lf - block_) + 1;
+  column_ = 0;
+  return true;
 }
 
 bool manual_reader::read_star_line(line_buffer& line) {

@@ -48,6 +48,9 @@ class manual_reader {
   bool refill();
   // Moves to the next chunk that begins with '*'; false at the end.
   bool skip_to_star_chunk();
+  // Moves past the current chunk when a line feed ends it within the next
+  // `room` bytes of the block; false, not moving, otherwise.
+  bool skip_line_feed_within(std::size_t room);
 
   host& host_;
   static constexpr std::size_t block_size = std::size_t{256} * 1024;
