@@ -24,10 +24,6 @@ constexpr std::array<char, eraser_size> make_eraser() {
 }
 constexpr std::array<char, eraser_size> eraser = make_eraser();
 
-void write_stderr_text(host& h, const char* text) {
-  h.write_stderr(text, std::strlen(text));
-}
-
 }  // namespace
 
 console::console(host& h) : host_(h), kind_(h.stdout_kind()) {}

@@ -4,6 +4,7 @@
 #define ZELMAN_HOST_H_
 
 #include <cstddef>
+#include <cstring>
 
 // What standard output is connected to; it decides buffering and the wrap.
 enum class output_kind {
@@ -42,6 +43,11 @@ class host {
   // scan code. Returns no_key at the end of input or on a read error.
   virtual int read_key_byte() = 0;
 };
+
+// Writes a zero-terminated message to standard error.
+inline void write_stderr_text(host& h, const char* text) {
+  h.write_stderr(text, std::strlen(text));
+}
 
 // Where this host keeps the manual: the four places in the order they are
 // tried, each with the form the failure message shows it in.

@@ -12,10 +12,6 @@ const char no_manual_text[] = "Cannot find Lumo manual at any of\n\n";
 
 namespace {
 
-void write_stderr_text(host& h, const char* text) {
-  h.write_stderr(text, std::strlen(text));
-}
-
 // The keys are tested in the order given; the first that occurs anywhere in
 // the keyword text chooses the heading.
 bool heading_matches(const char* keywords, char* const* keys, int key_count) {
