@@ -73,8 +73,8 @@ class golden : public ::testing::TestWithParam<std::string> {};
 TEST_P(golden, matches_its_expected_output) {
   const std::string cases = ZELMAN_CASES_DIR "/" + GetParam() + "/";
   temp_dir dir;
-  run_spec spec;
-  spec.dir = dir.path();
+  run_request request;
+  request.dir = dir.path();
   if (exists(cases + "manual")) {
     std::string name = "zelman.txt";
     if (exists(cases + "manual_name")) {
@@ -86,12 +86,12 @@ TEST_P(golden, matches_its_expected_output) {
   } else if (machine_has_a_manual()) {
     GTEST_SKIP() << "this machine has a manual under its root";
   }
-  if (exists(cases + "args")) spec.args = lines_of(read_file(cases + "args"));
-  if (exists(cases + "keys")) spec.in.path = cases + "keys";
-  spec.out.path = dir.file("stdout");
-  spec.err.path = dir.file("stderr");
+  if (exists(cases + "args")) request.args = lines_of(read_file(cases + "args"));
+  if (exists(cases + "keys")) request.in.path = cases + "keys";
+  request.out.path = dir.file("stdout");
+  request.err.path = dir.file("stderr");
 
-  const run_outcome outcome = run_zelman(spec);
+  const run_outcome outcome = run_zelman(request);
   EXPECT_EQ(read_file(dir.file("stdout")), read_file(cases + "stdout"));
   EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), read_file(cases + "stderr"));
   EXPECT_EQ(std::to_string(outcome.status) + "\n", read_file(cases + "status"));
@@ -121,13 +121,13 @@ std::string sample_manual() {
 // the test says otherwise.
 struct fixture_run {
   temp_dir dir;
-  run_spec spec;
+  run_request request;
   explicit fixture_run(const std::string& manual, std::vector<std::string> args = {"topic"}) {
     write_file(dir.file("zelman.txt"), manual);
-    spec.dir = dir.path();
-    spec.args = std::move(args);
-    spec.out.path = dir.file("stdout");
-    spec.err.path = dir.file("stderr");
+    request.dir = dir.path();
+    request.args = std::move(args);
+    request.out.path = dir.file("stdout");
+    request.err.path = dir.file("stderr");
   }
   std::string out() const { return read_file(dir.file("stdout")); }
   std::string err() const { return readable_stderr(read_file(dir.file("stderr"))); }
@@ -135,16 +135,16 @@ struct fixture_run {
 
 TEST(faults, full_disk_is_reported_and_fails) {
   fixture_run r(sample_manual());
-  r.spec.out.path = "/dev/full";
-  EXPECT_EQ(run_zelman(r.spec).status, 1);
+  r.request.out.path = "/dev/full";
+  EXPECT_EQ(run_zelman(r.request).status, 1);
   EXPECT_EQ(r.err(), "Cannot write output: No space left on device\n[prompt]\n");
 }
 
 TEST(faults, file_that_cannot_grow_is_reported_at_the_first_block) {
   fixture_run r(sample_manual());
-  r.spec.file_size_limit = 100;
-  r.spec.err.path = error_pipe;
-  const run_outcome outcome = run_zelman(r.spec);
+  r.request.file_size_limit = 100;
+  r.request.err.path = error_pipe;
+  const run_outcome outcome = run_zelman(r.request);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(readable_stderr(outcome.err), "Cannot write output: File too large\n[prompt]\n");
   EXPECT_EQ(r.out().substr(0, 41), frame + "\n");
@@ -154,9 +154,9 @@ TEST(faults, file_that_cannot_grow_is_reported_at_the_first_block) {
 TEST(faults, file_that_cannot_grow_is_reported_at_the_last_flush) {
   // Less than a block of text: nothing is written before the end of the run.
   fixture_run r(frame + "\n* TOPIC * one\n" + frame + "\nshort\n");
-  r.spec.file_size_limit = 0;
-  r.spec.err.path = error_pipe;
-  const run_outcome outcome = run_zelman(r.spec);
+  r.request.file_size_limit = 0;
+  r.request.err.path = error_pipe;
+  const run_outcome outcome = run_zelman(r.request);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(readable_stderr(outcome.err),
             "[prompt]\nCannot write output: File too large\n[prompt]\n");
@@ -164,22 +164,22 @@ TEST(faults, file_that_cannot_grow_is_reported_at_the_last_flush) {
 
 TEST(faults, closed_stdout_is_reported_and_fails) {
   fixture_run r(sample_manual());
-  r.spec.out.path.clear();
-  EXPECT_EQ(run_zelman(r.spec).status, 1);
+  r.request.out.path.clear();
+  EXPECT_EQ(run_zelman(r.request).status, 1);
   EXPECT_EQ(r.err(), "Cannot write output: Bad file descriptor\n[prompt]\n");
 }
 
 TEST(faults, closed_stdout_with_nothing_to_show_succeeds) {
   fixture_run r(sample_manual(), {"nothing"});
-  r.spec.out.path.clear();
-  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  r.request.out.path.clear();
+  EXPECT_EQ(run_zelman(r.request).status, 0);
   EXPECT_EQ(r.err(), "[prompt]\n");
 }
 
 TEST(faults, closed_stdin_goes_on_at_every_prompt) {
   fixture_run r(sample_manual());
-  r.spec.in.path.clear();
-  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  r.request.in.path.clear();
+  EXPECT_EQ(run_zelman(r.request).status, 0);
   EXPECT_EQ(lines_of(r.out()).size(), 40u * 8u);
   // 320 lines: a pause before each 24 after the first, and the final one.
   std::string pauses;
@@ -190,8 +190,8 @@ TEST(faults, closed_stdin_goes_on_at_every_prompt) {
 
 TEST(faults, closed_stderr_still_shows_the_text) {
   fixture_run r(sample_manual(), {"topic1"});
-  r.spec.err.path.clear();
-  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  r.request.err.path.clear();
+  EXPECT_EQ(run_zelman(r.request).status, 0);
   EXPECT_EQ(lines_of(r.out()).size(), 11u * 8u);  // TOPIC1 and TOPIC10 to TOPIC19
 }
 
@@ -199,32 +199,32 @@ TEST(faults, directory_in_the_manual_place_counts_as_missing) {
   if (machine_has_a_manual()) GTEST_SKIP() << "this machine has a manual under its root";
   temp_dir dir;
   ASSERT_EQ(mkdir(dir.file("zelman.txt").c_str(), 0755), 0);
-  run_spec spec;
-  spec.dir = dir.path();
-  spec.args = {"topic"};
-  spec.out.path = dir.file("stdout");
-  spec.err.path = dir.file("stderr");
-  EXPECT_EQ(run_zelman(spec).status, 1);
+  run_request request;
+  request.dir = dir.path();
+  request.args = {"topic"};
+  request.out.path = dir.file("stdout");
+  request.err.path = dir.file("stderr");
+  EXPECT_EQ(run_zelman(request).status, 1);
   EXPECT_EQ(read_file(dir.file("stdout")), "");
   EXPECT_EQ(read_file(dir.file("stderr")).substr(0, 34), "Cannot find Lumo manual at any of\n");
 }
 
 TEST(faults, output_to_a_device_is_complete) {
   fixture_run r(sample_manual());
-  r.spec.out.path = "/dev/null";
-  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  r.request.out.path = "/dev/null";
+  EXPECT_EQ(run_zelman(r.request).status, 0);
 }
 
 TEST(faults, empty_manual_shows_nothing) {
   fixture_run r("");
-  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(run_zelman(r.request).status, 0);
   EXPECT_EQ(r.out(), "");
   EXPECT_EQ(r.err(), "[prompt]\n");
 }
 
 TEST(faults, single_star_manual) {
   fixture_run r("*", {"*"});
-  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(run_zelman(r.request).status, 0);
   EXPECT_EQ(r.out(), "*");
   EXPECT_EQ(r.err(), "[prompt]\n");
 }
@@ -235,7 +235,7 @@ TEST(faults, ten_megabyte_line_without_a_line_end) {
   const std::size_t heading = 99 * 101000;
   line.replace(heading, 13, "* LONG * line");
   fixture_run r(line, {"long"});
-  EXPECT_EQ(run_zelman(r.spec).status, 0);
+  EXPECT_EQ(run_zelman(r.request).status, 0);
   const std::string after = line.substr(heading + 99, 80);
   std::string expected = after + line.substr(heading, 80) + after;
   for (std::size_t at = heading + 2 * 99; at < line.size(); at += 99) {
@@ -257,12 +257,12 @@ TEST(faults, random_manual_of_200_megabytes_runs_in_little_memory) {
                 static_cast<std::streamsize>(block.size() * sizeof(std::uint64_t)));
     }
   }
-  run_spec spec;
-  spec.dir = dir.path();
-  spec.args = {"\x7f\x7e\x7d"};  // three bytes in a row: seldom in random text
-  spec.out.path = "/dev/null";
-  spec.err.path = "/dev/null";
-  const run_outcome outcome = run_zelman(spec);
+  run_request request;
+  request.dir = dir.path();
+  request.args = {"\x7f\x7e\x7d"};  // three bytes in a row: seldom in random text
+  request.out.path = "/dev/null";
+  request.err.path = "/dev/null";
+  const run_outcome outcome = run_zelman(request);
   EXPECT_EQ(outcome.status, 0);
   // The sanitizers' shadow memory would swamp the reading.
   if (!ZELMAN_SANITIZED) {

@@ -50,7 +50,7 @@ inline void write_file(const std::string& path, const std::string& bytes) {
 
 // Where a standard stream of the run is connected: a path opened for it,
 // or nothing at all (the descriptor is closed).
-struct stream_spec {
+struct stream_target {
   std::string path;  // empty: closed
 };
 
@@ -58,12 +58,12 @@ struct stream_spec {
 // a file size limit set for the run.
 const std::string error_pipe = "|pipe";
 
-struct run_spec {
+struct run_request {
   std::string dir;  // the current directory of the run
   std::vector<std::string> args;
-  stream_spec in{"/dev/null"};
-  stream_spec out;
-  stream_spec err;
+  stream_target in{"/dev/null"};
+  stream_target out;
+  stream_target err;
   // The largest file the run may write, in bytes; a write past it fails
   // with EFBIG, as on a full disk. Negative: no limit.
   long file_size_limit = -1;
@@ -75,13 +75,13 @@ struct run_outcome {
   std::string err;    // standard error, when it went to error_pipe
 };
 
-inline run_outcome run_zelman(const run_spec& spec) {
-  const bool piped = spec.err.path == error_pipe;
+inline run_outcome run_zelman(const run_request& request) {
+  const bool piped = request.err.path == error_pipe;
   int err_pipe[2] = {-1, -1};
   if (piped && pipe(err_pipe) != 0) return run_outcome{};
   const pid_t pid = fork();
   if (pid == 0) {
-    const auto connect = [](const stream_spec& s, int fd, int flags) {
+    const auto connect = [](const stream_target& s, int fd, int flags) {
       close(fd);
       if (s.path.empty()) return;
       const int opened = open(s.path.c_str(), flags, 0644);
@@ -91,26 +91,26 @@ inline run_outcome run_zelman(const run_spec& spec) {
         close(opened);
       }
     };
-    connect(spec.in, 0, O_RDONLY);
-    connect(spec.out, 1, O_WRONLY | O_CREAT | O_TRUNC);
+    connect(request.in, 0, O_RDONLY);
+    connect(request.out, 1, O_WRONLY | O_CREAT | O_TRUNC);
     if (piped) {
       dup2(err_pipe[1], 2);
       close(err_pipe[0]);
       close(err_pipe[1]);
     } else {
-      connect(spec.err, 2, O_WRONLY | O_CREAT | O_TRUNC);
+      connect(request.err, 2, O_WRONLY | O_CREAT | O_TRUNC);
     }
-    if (chdir(spec.dir.c_str()) != 0) _exit(126);
-    if (spec.file_size_limit >= 0) {
+    if (chdir(request.dir.c_str()) != 0) _exit(126);
+    if (request.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: the write fails instead
-      const rlimit limit{static_cast<rlim_t>(spec.file_size_limit),
-                         static_cast<rlim_t>(spec.file_size_limit)};
+      const rlimit limit{static_cast<rlim_t>(request.file_size_limit),
+                         static_cast<rlim_t>(request.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::vector<char*> argv;
     std::string name = "zelman";
     argv.push_back(&name[0]);
-    std::vector<std::string> args = spec.args;
+    std::vector<std::string> args = request.args;
     for (std::string& a : args)
       argv.push_back(&a[0]);
     argv.push_back(nullptr);
