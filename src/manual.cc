@@ -36,6 +36,11 @@ bool frame_keywords_at(const char* star, const char* limit) {
          star[1] != '\0';
 }
 
+// The upper-case form of an ASCII letter a to z; every other byte as it is.
+char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
 
 bool manual_reader::refill() {
@@ -148,9 +153,8 @@ bool is_frame_line(const char* line) {
 }
 
 void upcase_in_place(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
+  for (; *text != '\0'; ++text)
+    *text = ascii_upper(*text);
 }
 
 void make_keyword_text(line_buffer& line, line_buffer& keywords) {
@@ -166,7 +170,7 @@ void make_keyword_text(line_buffer& line, line_buffer& keywords) {
   // Upper-case while copying, up to and including the next star.
   std::size_t i = 2;
   for (char c; (c = line[i]) != '\0'; ++i) {
-    keywords[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    keywords[i] = ascii_upper(c);
     if (c == '*') {
       ++i;
       break;
