@@ -26,7 +26,13 @@ constexpr std::array<char, eraser_size> eraser = make_eraser();
 
 }  // namespace
 
-console::console(host& h) : host_(h), kind_(h.stdout_kind()) {}
+console::console(host& h) : host_(h), kind_(h.stdout_kind()) {
+  host_.set_keyboard_mode(keyboard_mode::output);
+}
+
+console::~console() {
+  host_.set_keyboard_mode(keyboard_mode::as_found);
+}
 
 bool console::show_line(const char* text) {
   if (page_count_ == page_lines) {
@@ -48,9 +54,13 @@ bool console::show_line(const char* text) {
 }
 
 bool console::pause_for_key() {
+  // Set before the prompt shows, so that a key pressed as it appears is
+  // taken as a key too.
+  host_.set_keyboard_mode(keyboard_mode::prompt);
   host_.write_stderr(prompt_text, prompt_size);
   int key = host_.read_key_byte();
   if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
+  host_.set_keyboard_mode(keyboard_mode::output);
   host_.write_stderr(eraser.data(), eraser.size());
   return key != 'q' && key != 'Q';
 }

@@ -18,7 +18,9 @@ extern const char cannot_write_text[];
 
 class console {
  public:
+  // Sets the keyboard for the run; the destructor puts it back as found.
   explicit console(host& h);
+  ~console();
   console(const console&) = delete;
   console& operator=(const console&) = delete;
 

@@ -16,6 +16,16 @@ enum class output_kind {
 // Returned by read_key_byte when standard input has no more keys to give.
 constexpr int no_key = -1;
 
+// How the keyboard is set while the program runs, when standard input is a
+// terminal; a host whose input is not one ignores it.
+enum class keyboard_mode {
+  as_found,  // as it was when the program started: the state of every end
+  output,    // text is being written: no echo and no line editing, keys typed
+             // ahead are kept, and Ctrl-C ends the run as it did on DOS
+  prompt,    // waiting for a key: as for output, and every key is a key,
+             // Ctrl-C, Ctrl-Z and the other signal keys included
+};
+
 class host {
  public:
   virtual ~host() = default;
@@ -31,6 +41,12 @@ class host {
   virtual void close_manual() = 0;
 
   virtual output_kind stdout_kind() = 0;
+  // The rows of the terminal standard output is, asked afresh each time; 0
+  // when it is not a terminal or does not tell.
+  virtual int terminal_rows() = 0;
+  // Whether the terminal standard output is takes UTF-8; when it does not,
+  // each byte written to it is one character.
+  virtual bool terminal_takes_utf8() = 0;
   // Writes all `size` bytes to standard output, or returns false.
   virtual bool write_stdout(const char* text, std::size_t size) = 0;
   // Why the last write_stdout failed, as a short phrase for a message.
@@ -42,6 +58,10 @@ class host {
   // waiting for Enter; an extended key comes as a zero byte and then its
   // scan code. Returns no_key at the end of input or on a read error.
   virtual int read_key_byte() = 0;
+
+  // Sets the keyboard's mode. The first call takes the settings as found,
+  // once for the run; as_found puts them back.
+  virtual void set_keyboard_mode(keyboard_mode mode) = 0;
 };
 
 // Writes a zero-terminated message to standard error.

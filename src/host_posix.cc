@@ -4,11 +4,13 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -143,34 +145,89 @@ int open_nocase(const char* dir, const char* path) {
   return -1;
 }
 
-// The terminal's settings while a key is read raw, for the signal handler.
-struct termios saved_terminal;
-volatile sig_atomic_t terminal_is_raw = 0;
+// The terminal's settings as found at the start, taken once, and those of
+// the program's own modes; the signal handlers read them.
+struct termios found_settings;
+struct termios output_settings;
+struct termios prompt_settings;
+volatile sig_atomic_t settings_taken = 0;
+volatile sig_atomic_t current_mode = static_cast<int>(keyboard_mode::as_found);
+
+// Sets the terminal for `mode`; safe in a signal handler.
+void apply_keyboard_mode(int mode) {
+  if (settings_taken == 0) return;
+  const int saved_errno = errno;
+  const struct termios* settings = &found_settings;
+  if (mode == static_cast<int>(keyboard_mode::output)) settings = &output_settings;
+  if (mode == static_cast<int>(keyboard_mode::prompt)) settings = &prompt_settings;
+  tcsetattr(STDIN_FILENO, TCSANOW, settings);
+  errno = saved_errno;
+}
 
 // Puts the terminal back before the process dies of the signal as usual:
 // the signal, raised again with its default action, is delivered as soon as
 // this handler returns.
 extern "C" void restore_terminal_and_die(int sig) {
-  if (terminal_is_raw != 0) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
   (void)signal(sig, SIG_DFL);
   (void)raise(sig);
 }
 
-void catch_signals_that_end_the_run() {
-  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    struct sigaction old_action;
-    if (sigaction(sig, nullptr, &old_action) != 0 || old_action.sa_handler == SIG_IGN) continue;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = restore_terminal_and_die;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
+void catch_signal(int sig, void (*handler)(int)) {
+  struct sigaction old_action;
+  // A signal ignored at the start stays ignored, as under nohup.
+  if (sigaction(sig, nullptr, &old_action) != 0 || old_action.sa_handler == SIG_IGN) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+// Stops as the shell asked, with the terminal as the shell knows it; on the
+// way on, the program's mode is set again, so that a waiting prompt still
+// takes one key.
+extern "C" void restore_terminal_and_stop(int sig) {
+  apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
+  (void)signal(sig, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  (void)raise(sig);  // stops here until SIGCONT
+  catch_signal(sig, restore_terminal_and_stop);
+  apply_keyboard_mode(current_mode);
+}
+
+// A stop by SIGSTOP, or one the shell took the terminal back after.
+extern "C" void set_mode_again(int) {
+  apply_keyboard_mode(current_mode);
+}
+
+void catch_signals() {
+  // Every signal whose default ends the process, and that a user or the
+  // system sends a program of this kind: a closed pipe among them.
+  for (const int sig :
+       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ}) {
+    catch_signal(sig, restore_terminal_and_die);
   }
+  catch_signal(SIGTSTP, restore_terminal_and_stop);
+  catch_signal(SIGCONT, set_mode_again);
+}
+
+// Whether a locale name such as "en_US.UTF-8" or "C.utf8" names UTF-8.
+bool names_utf8(const char* locale) {
+  for (const char* p = locale; *p != '\0'; ++p) {
+    if ((p[0] | 0x20) != 'u' || (p[1] | 0x20) != 't' || (p[2] | 0x20) != 'f') continue;
+    const char* digit = p[3] == '-' ? p + 4 : p + 3;
+    if (digit[0] == '8') return true;
+  }
+  return false;
 }
 
 class posix_host final : public host {
  public:
-  posix_host() { catch_signals_that_end_the_run(); }
+  posix_host() { catch_signals(); }
 
   bool open_manual_file(const char* dir, const char* path) override {
     close_manual();
@@ -210,6 +267,22 @@ class posix_host final : public host {
     return isatty(STDOUT_FILENO) != 0 ? output_kind::terminal : output_kind::device;
   }
 
+  int terminal_rows() override {
+    winsize size{};
+    if (isatty(STDOUT_FILENO) == 0 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_row;
+  }
+
+  // The character set the user's locale names: the first of LC_ALL,
+  // LC_CTYPE and LANG that is set and not empty.
+  bool terminal_takes_utf8() override {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (value != nullptr && value[0] != '\0') return names_utf8(value);
+    }
+    return false;
+  }
+
   bool write_stdout(const char* text, std::size_t size) override {
     if (write_all(STDOUT_FILENO, text, size)) return true;
     write_errno_ = errno;
@@ -239,40 +312,69 @@ class posix_host final : public host {
     return dos[0];
   }
 
- private:
-  // Reads one whole key press from the terminal, raw for just that read,
-  // and gives its DOS form; 0 when the terminal has no more input.
-  std::size_t read_terminal_key(unsigned char (&dos)[2]) {
-    if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return 0;
-    struct termios raw = saved_terminal;
-    // No line editing, echo or signal keys, no flow control and no CR to LF
-    // translation: every key arrives as the bytes it sends.
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    terminal_is_raw = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  void set_keyboard_mode(keyboard_mode mode) override {
+    if (settings_taken == 0) {
+      if (tried_settings_) return;  // standard input is no terminal
+      tried_settings_ = true;
+      if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &found_settings) != 0) return;
+      // No line editing and no echo, so that keys typed ahead wait unseen
+      // for the prompts; no flow control and no CR to LF translation, so
+      // that every key arrives as the bytes it sends.
+      output_settings = found_settings;
+      output_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+      output_settings.c_iflag &=
+          ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+      output_settings.c_cc[VMIN] = 1;
+      output_settings.c_cc[VTIME] = 0;
+      // At the prompt the signal keys are keys as well.
+      prompt_settings = output_settings;
+      prompt_settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      settings_taken = 1;
+    }
+    current_mode = static_cast<int>(mode);
+    apply_keyboard_mode(current_mode);
+  }
 
+ private:
+  // Reads one whole key press from the terminal and gives its DOS form; 0
+  // when the terminal has no more input. Bytes read beyond the key press
+  // are kept for the next one.
+  std::size_t read_terminal_key(unsigned char (&dos)[2]) {
     unsigned char bytes[key_press_max];
     std::size_t size = 0;
-    unsigned char byte;
-    bool more = read_some(STDIN_FILENO, &byte, 1) == 1;
-    while (more) {
-      if (size < key_press_max) bytes[size++] = byte;
-      if (key_press_complete(bytes, size) && size < key_press_max) break;
+    for (; size < ahead_size_; ++size)
+      bytes[size] = ahead_[size];
+    ahead_size_ = 0;
+    std::size_t key_size = size == 0 ? 0 : key_press_size(bytes, size);
+    while (key_size == 0) {
+      unsigned char byte;
       // The rest of a sequence comes at once; a lone Esc has nothing after it.
-      more = input_ready(sequence_wait_ms) && read_some(STDIN_FILENO, &byte, 1) == 1;
+      if (size != 0 && !input_ready(sequence_wait_ms)) {
+        key_size = size;
+        break;
+      }
+      if (read_some(STDIN_FILENO, &byte, 1) != 1) {
+        key_size = size;
+        break;
+      }
+      // A press longer than kept is read to its end, its last byte kept in
+      // the last place, so that it is still known where it ends.
+      if (size == key_press_max) --size;
+      bytes[size++] = byte;
+      key_size = key_press_size(bytes, size);
     }
-
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-    terminal_is_raw = 0;
-    return size == 0 ? 0 : translate_key_press(bytes, size, dos);
+    for (std::size_t i = key_size; i < size; ++i)
+      ahead_[ahead_size_++] = bytes[i];
+    return key_size == 0 ? 0 : translate_key_press(bytes, key_size, dos);
   }
 
   int manual_fd_ = -1;
   int write_errno_ = 0;
   int pending_ = -1;  // the scan code of an extended key, after its zero byte
+  bool tried_settings_ = false;
+  // Bytes read after the last key press, the start of the next.
+  unsigned char ahead_[key_press_max] = {};
+  std::size_t ahead_size_ = 0;
 };
 
 }  // namespace

@@ -196,54 +196,71 @@ key_name decode_sequence(const unsigned char* bytes, std::size_t size, unsigned*
   return letter_key(final);
 }
 
+// The size of the escape sequence at `bytes` (ESC and '[' or 'O'), or 0
+// while it is still coming. A byte that cannot go on a sequence ends it
+// before that byte, which begins the next key press.
+std::size_t sequence_size(const unsigned char* bytes, std::size_t size) {
+  if (size < 3) return 0;
+  if (bytes[1] == '[' && bytes[2] == '[') {
+    return size == 3 ? 0 : 4;  // the Linux console's function keys: ESC [ [ letter
+  }
+  for (std::size_t i = 2; i < size; ++i) {
+    if (is_final_byte(bytes[i])) return i + 1;
+    if (bytes[i] < 0x20 || bytes[i] > 0x3F) return i;
+  }
+  return 0;
+}
+
+std::size_t plain(unsigned char dos[2], unsigned char key) {
+  dos[0] = key;
+  return 1;
+}
+std::size_t extended(unsigned char dos[2], unsigned char scan_code) {
+  dos[0] = 0;
+  dos[1] = scan_code;
+  return 2;
+}
+
 }  // namespace
 
-bool key_press_complete(const unsigned char* bytes, std::size_t size) {
-  if (size == 0) return false;
+std::size_t key_press_size(const unsigned char* bytes, std::size_t size) {
+  if (size == 0) return 0;
   const unsigned char lead = bytes[0];
   if (lead != esc) {
     const std::size_t want = utf8_length(lead);
-    if (size >= want) return true;
-    return (bytes[size - 1] & 0xC0) != 0x80 && size > 1;  // broken: take what came
+    for (std::size_t i = 1; i < want && i < size; ++i) {
+      if ((bytes[i] & 0xC0) != 0x80) return i;  // broken: take what came
+    }
+    return size >= want ? want : 0;
   }
-  if (size == 1) return false;  // Esc alone, or the start of a sequence
-  const unsigned char introducer = bytes[1];
-  if (introducer != '[' && introducer != 'O') return true;  // Alt and a key
-  if (size == 2) return false;
-  if (introducer == '[' && size == 3 && bytes[2] == '[') return false;  // ESC [ [
-  const unsigned char last = bytes[size - 1];
-  if (introducer == 'O' && size == 3) return !is_digit(last) && last != ';';
-  return is_final_byte(last) || last < 0x20;
+  if (size == 1) return 0;  // Esc alone, or the start of a sequence
+  if (bytes[1] == esc) {
+    // Alt with a cursor or function key; Esc twice is Alt-Esc.
+    if (size == 2) return 0;
+    if (bytes[2] != '[' && bytes[2] != 'O') return 2;
+    const std::size_t rest = sequence_size(bytes + 1, size - 1);
+    return rest == 0 ? 0 : rest + 1;
+  }
+  if (bytes[1] == '[' || bytes[1] == 'O') return sequence_size(bytes, size);
+  const std::size_t rest = key_press_size(bytes + 1, size - 1);  // Alt and a key
+  return rest == 0 ? 0 : rest + 1;
 }
 
 std::size_t translate_key_press(const unsigned char* bytes, std::size_t size,
                                 unsigned char dos[2]) {
-  if (size == 0) {
-    dos[0] = esc;
-    return 1;
-  }
-  if (bytes[0] == 0) {
-    // Ctrl-@ sends a zero byte; the DOS keyboard gives it as 0 and 03h.
-    dos[0] = 0;
-    dos[1] = 0x03;
-    return 2;
-  }
-  if (bytes[0] != esc || size == 1) {
-    dos[0] = bytes[0];  // a UTF-8 character is one key, known by its lead byte
-    return 1;
-  }
-  if (size == 3 && bytes[1] == '[' && bytes[2] == 'Z') {
-    dos[0] = 0;  // Shift-Tab
-    dos[1] = 0x0F;
-    return 2;
-  }
+  if (size == 0) return plain(dos, esc);
+  // Ctrl-@ sends a zero byte; the DOS keyboard gives it as 0 and 03h.
+  if (bytes[0] == 0) return extended(dos, 0x03);
+  // A UTF-8 character is one key, known by its lead byte.
+  if (bytes[0] != esc || size == 1) return plain(dos, bytes[0]);
+  if (size == 3 && bytes[1] == '[' && bytes[2] == 'Z') return extended(dos, 0x0F);  // Shift-Tab
   unsigned modifier = 1;
-  const key_name key = decode_sequence(bytes, size, &modifier);
-  if (key == unknown) {
-    dos[0] = esc;
-    return 1;
+  if (bytes[1] == esc) {
+    // Esc before a whole sequence is that key with Alt; Esc twice, Alt-Esc.
+    if (size == 2) return extended(dos, 0x01);
+    const key_name key = decode_sequence(bytes + 1, size - 1, &modifier);
+    return key == unknown ? plain(dos, esc) : extended(dos, codes[key].alt);
   }
-  dos[0] = 0;
-  dos[1] = scan_code(key, modifier);
-  return 2;
+  const key_name key = decode_sequence(bytes, size, &modifier);
+  return key == unknown ? plain(dos, esc) : extended(dos, scan_code(key, modifier));
 }

@@ -70,27 +70,43 @@ TEST(terminal_keys, translates_to_pc_scan_codes) {
       {"unknown csi", "\x1b[99~", "\x1b"},
       {"unknown final", "\x1b[1;5q", "\x1b"},
       {"alt and a letter", "\x1bq", "\x1b"},
+      {"alt-up, esc before the sequence", "\x1b\x1b[A", extended(0x98)},
+      {"alt-page down, esc before the sequence", "\x1b\x1b[6~", extended(0xA1)},
+      {"alt-f1, esc before ss3", "\x1b\x1bOP", extended(0x68)},
+      {"alt-esc", "\x1b\x1b", extended(0x01)},
+      {"esc before an unknown sequence", "\x1b\x1b[99~", "\x1b"},
   };
   for (const key_case& c : cases)
     EXPECT_EQ(dos_form(c.press), c.dos) << c.name;
 }
 
-bool complete(const std::string& bytes) {
-  return key_press_complete(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+std::size_t press_size(const std::string& bytes) {
+  return key_press_size(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 TEST(terminal_keys, knows_when_a_key_press_is_whole) {
-  // Every proper beginning of these is incomplete, the whole is complete.
-  for (const std::string press : {"\x1b[A", "\x1bOP", "\x1b[21;3~", "\x1b[[A", "\x1bO2R",
-                                  "\xc3\xa4", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1bq"}) {
+  // Every proper beginning of these may still grow; the whole is one press.
+  for (const std::string press :
+       {"\x1b[A", "\x1bOP", "\x1b[21;3~", "\x1b[[A", "\x1bO2R", "\xc3\xa4", "\xe2\x82\xac",
+        "\xf0\x9f\x98\x80", "\x1bq", "\x1b\x1b[A", "\x1b\x1b[21;3~", "\x1b\x1bOP"}) {
     for (std::size_t size = 1; size < press.size(); ++size) {
-      EXPECT_FALSE(complete(press.substr(0, size))) << size << " bytes of " << press.substr(1);
+      EXPECT_EQ(press_size(press.substr(0, size)), 0u) << size << " bytes of " << press.substr(1);
     }
-    EXPECT_TRUE(complete(press)) << press.substr(1);
+    EXPECT_EQ(press_size(press), press.size()) << press.substr(1);
   }
-  EXPECT_TRUE(complete("q"));
-  EXPECT_TRUE(complete(std::string(1, '\0')));
-  EXPECT_TRUE(complete("\xc3q"));  // a broken character ends where it breaks
+}
+
+TEST(terminal_keys, bytes_after_a_key_press_begin_the_next) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"qx", 1},           {std::string("\0x", 2), 1},
+      {"\xc3q", 1},                              // a broken character ends where it breaks
+      {"\xe2\x82q", 2},    {"\x1b[Ax", 3},       // keys typed ahead follow one another
+      {"\x1b[A\x1b[B", 3}, {"\x1b[1\x1b[B", 3},  // a sequence broken off by the next
+      {"\x1b\x1bx", 2},                          // Alt-Esc, then x
+      {"\x1b\x1b\x1b", 2}, {"\x1bq\x1b", 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(press_size(c.first), c.second) << c.first.substr(1);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ class fake_host final : public host {
   std::size_t fail_read_at = static_cast<std::size_t>(-1);
 
   output_kind kind = output_kind::device;
+  int rows = 0;       // what terminal_rows tells
+  bool utf8 = false;  // what terminal_takes_utf8 tells
+  // Every set_keyboard_mode call, in order.
+  std::vector<keyboard_mode> modes;
   // Accepts this many bytes on standard output, then fails every write.
   std::size_t stdout_room = static_cast<std::size_t>(-1);
 
@@ -32,7 +36,8 @@ class fake_host final : public host {
   // Both streams in the order written; standard error's text is wrapped in
   // braces so that tests can tell the two apart.
   std::string transcript;
-  // Every write to either stream, in order, marked 'o' or 'e'.
+  // Every write to either stream, in order, marked 'o' or 'e', and every
+  // keyboard mode set, marked 'm' with the mode's number.
   std::vector<std::pair<char, std::string>> events;
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
@@ -66,6 +71,8 @@ class fake_host final : public host {
   void close_manual() override { manual_open = false; }
 
   output_kind stdout_kind() override { return kind; }
+  int terminal_rows() override { return rows; }
+  bool terminal_takes_utf8() override { return utf8; }
 
   bool write_stdout(const char* text, std::size_t size) override {
     stdout_writes.push_back(size);
@@ -94,6 +101,11 @@ class fake_host final : public host {
     ++key_reads;
     if (key_pos_ == keys.size()) return no_key;
     return static_cast<unsigned char>(keys[key_pos_++]);
+  }
+
+  void set_keyboard_mode(keyboard_mode mode) override {
+    modes.push_back(mode);
+    events.emplace_back('m', std::string(1, static_cast<char>('0' + static_cast<int>(mode))));
   }
 
  private:

@@ -133,15 +133,16 @@ class terminal_run {
     return true;
   }
 
-  // Waits for the prompt at the cursor's row, with the terminal raw: the
+  // Waits for the prompt at the cursor's row, with the signal keys off: the
   // program is then waiting for its key.
   bool wait_for_prompt() {
-    return wait_until([&] { return cursor_row_text().find(prompt) != std::string::npos && raw(); });
+    return wait_until(
+        [&] { return cursor_row_text().find(prompt) != std::string::npos && at_prompt(); });
   }
 
-  bool raw() {
+  bool at_prompt() {
     termios now;
-    return tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) == 0;
+    return tcgetattr(slave_, &now) == 0 && (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
   }
 
   void type(const std::string& keys) {
