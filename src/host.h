@@ -41,6 +41,11 @@ class host {
   virtual void close_manual() = 0;
 
   virtual output_kind stdout_kind() = 0;
+  // Whether text output ends its lines in CR LF, as DOS and Windows write
+  // text; else in a line feed alone. The console then hands write_stdout
+  // every line end in CR LF already, so that blocks for a file stay whole;
+  // write_stderr turns each line feed into CR LF itself.
+  virtual bool line_ends_in_cr_lf() = 0;
   // The rows of the terminal standard output is, asked afresh each time; 0
   // when it is not a terminal or does not tell.
   virtual int terminal_rows() = 0;

@@ -267,6 +267,8 @@ class posix_host final : public host {
     return isatty(STDOUT_FILENO) != 0 ? output_kind::terminal : output_kind::device;
   }
 
+  bool line_ends_in_cr_lf() override { return false; }
+
   int terminal_rows() override {
     winsize size{};
     if (isatty(STDOUT_FILENO) == 0 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;

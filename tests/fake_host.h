@@ -23,8 +23,9 @@ class fake_host final : public host {
   std::size_t fail_read_at = static_cast<std::size_t>(-1);
 
   output_kind kind = output_kind::device;
-  int rows = 0;       // what terminal_rows tells
-  bool utf8 = false;  // what terminal_takes_utf8 tells
+  bool cr_lf = false;  // what line_ends_in_cr_lf tells
+  int rows = 0;        // what terminal_rows tells
+  bool utf8 = false;   // what terminal_takes_utf8 tells
   // Every set_keyboard_mode call, in order.
   std::vector<keyboard_mode> modes;
   // Accepts this many bytes on standard output, then fails every write.
@@ -71,6 +72,7 @@ class fake_host final : public host {
   void close_manual() override { manual_open = false; }
 
   output_kind stdout_kind() override { return kind; }
+  bool line_ends_in_cr_lf() override { return cr_lf; }
   int terminal_rows() override { return rows; }
   bool terminal_takes_utf8() override { return utf8; }
 
