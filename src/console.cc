@@ -26,7 +26,11 @@ constexpr std::array<char, eraser_size> eraser = make_eraser();
 
 }  // namespace
 
-console::console(host& h) : host_(h), kind_(h.stdout_kind()) {
+console::console(host& h)
+    : host_(h),
+      kind_(h.stdout_kind()),
+      cr_lf_(h.line_ends_in_cr_lf()),
+      screen_(kind_ == output_kind::terminal && h.terminal_takes_utf8()) {
   host_.set_keyboard_mode(keyboard_mode::output);
 }
 
@@ -34,26 +38,55 @@ console::~console() {
   host_.set_keyboard_mode(keyboard_mode::as_found);
 }
 
+int console::page_length() {
+  if (kind_ != output_kind::terminal) return page_lines;
+  const int rows = host_.terminal_rows();
+  if (rows <= 0 || rows > page_lines) return page_lines;
+  return std::max(rows - 1, 1);
+}
+
 bool console::show_line(const char* text) {
-  if (page_count_ == page_lines) {
+  if (page_count_ == page_length_) {
     page_count_ = 0;
     if (!pause_for_key()) return false;
   }
+  if (page_count_ == 0) page_length_ = page_length();
   ++page_count_;
   // A longer text is cut to the screen's width with no line end of its own:
-  // the console's wrap after the last column starts the next row.
-  const std::size_t size = std::min(std::strlen(text), screen_columns);
-  if (!write(text, size)) return report_write_failure();
-  // A terminal may defer the wrap after the last column, or be wider than
-  // the screen, so it is given the move to the next row the DOS console
-  // makes by itself.
-  if (kind_ == output_kind::terminal && size == screen_columns && text[size - 1] != '\n') {
-    if (!write("\r\n", 2)) return report_write_failure();
+  // the console's wrap after the last column started the next row.
+  std::size_t size = std::min(std::strlen(text), screen_columns);
+  const bool line_feed = size != 0 && text[size - 1] == '\n';
+  const bool fills_row = size == screen_columns && !line_feed;
+  if (line_feed) --size;
+
+  char out[dos_screen::growth * screen_columns + 2];
+  std::size_t n = 0;
+  if (kind_ == output_kind::terminal) {
+    n = screen_.draw(text, size, out);
+  } else {
+    std::memcpy(out, text, size);
+    n = size;
   }
+  // A terminal may defer the wrap after the last column, or be wider than
+  // the screen, so it is given the move to the next row; a file is given a
+  // line end for it, so that it keeps the rows the screen showed.
+  if (fills_row && kind_ == output_kind::terminal) {
+    out[n++] = '\r';
+    out[n++] = '\n';
+  } else if (line_feed || fills_row) {
+    if (cr_lf_) out[n++] = '\r';
+    out[n++] = '\n';
+  }
+  if (!write(out, n)) return report_write_failure();
   return true;
 }
 
 bool console::pause_for_key() {
+  if (screen_.colours_set()) {
+    screen_.forget_colours();
+    // A failure here is reported by the next write, or by the last flush.
+    write(colour_reset, sizeof colour_reset - 1);
+  }
   // Set before the prompt shows, so that a key pressed as it appears is
   // taken as a key too.
   host_.set_keyboard_mode(keyboard_mode::prompt);
@@ -66,7 +99,7 @@ bool console::pause_for_key() {
 }
 
 bool console::flush() {
-  if (failed_) return false;  // already reported
+  if (failed_) return report_write_failure();
   if (buffered_ == 0) return true;
   const std::size_t size = buffered_;
   buffered_ = 0;
@@ -99,6 +132,8 @@ bool console::write(const char* text, std::size_t size) {
 }
 
 bool console::report_write_failure() {
+  if (reported_) return false;
+  reported_ = true;
   write_stderr_text(host_, cannot_write_text);
   write_stderr_text(host_, host_.write_error());
   write_stderr_text(host_, "\n");

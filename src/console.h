@@ -5,8 +5,11 @@
 
 #include <cstddef>
 
+#include "dos_screen.h"
 #include "host.h"
 
+// The lines of a page on the DOS screen of 25 rows; a shorter terminal gets
+// a page of its height less the prompt's row.
 constexpr int page_lines = 24;
 constexpr std::size_t screen_columns = 80;
 
@@ -25,13 +28,18 @@ class console {
   console& operator=(const console&) = delete;
 
   // Writes one line of manual text to standard output, first pausing when
-  // a page is full. Returns false when the run must end with status 1: the
-  // user quit at the pause, or the output could not be written (which has
-  // then been reported).
+  // a page is full. A terminal is given the text drawn as the DOS screen
+  // showed it; a text that fills the 80 columns is followed by the move to
+  // the next row the DOS screen made by itself, on a terminal and in a
+  // file alike. Returns false when the run must end with status 1: the user
+  // quit at the pause, or the output could not be written (which has then
+  // been reported).
   bool show_line(const char* text);
 
   // Shows the prompt, waits for one key and erases the prompt. Returns false
-  // when the key was q or Q, which ends the run with status 1.
+  // when the key was q or Q, which ends the run with status 1. Colours a
+  // text set are put back first, so that the prompt, and the shell after
+  // the run, are not drawn in them.
   bool pause_for_key();
 
   // Writes out what is still buffered for standard output. Returns false,
@@ -39,15 +47,21 @@ class console {
   bool flush();
 
  private:
+  // The lines of a page that begins now.
+  int page_length();
   bool write(const char* text, std::size_t size);
   bool report_write_failure();
 
   host& host_;
   const output_kind kind_;
+  const bool cr_lf_;
+  dos_screen screen_;
   int page_count_ = 0;  // lines written since the last page pause
+  int page_length_ = page_lines;
   char block_[output_block_size] = {};
   std::size_t buffered_ = 0;
-  bool failed_ = false;  // output was lost; nothing more is written to it
+  bool failed_ = false;    // output was lost; nothing more is written to it
+  bool reported_ = false;  // and the loss has been reported
 };
 
 #endif  // ZELMAN_CONSOLE_H_

@@ -64,19 +64,21 @@ struct cut_case {
   std::string text;
   std::string device;    // written to a file or a device
   std::string terminal;  // written to a terminal
+  std::string cr_lf;     // written to a file by a host whose lines end in CR LF
 };
 
-TEST(console, cuts_lines_to_eighty_columns) {
+TEST(console, cuts_lines_to_eighty_columns_and_keeps_the_rows) {
   const std::string c79(79, 'c');
   const std::string c80(80, 'c');
   const std::vector<cut_case> cases = {
-      {c79 + "\n", c79 + "\n", c79 + "\n"},
-      {c80 + "\n", c80, c80 + "\r\n"},
-      {std::string(99, 'c'), c80, c80 + "\r\n"},
-      {c80, c80, c80 + "\r\n"},  // the last line of a manual
-      {c79, c79, c79},
-      {"", "", ""},
-      {"100% %s %n\n", "100% %s %n\n", "100% %s %n\n"},
+      {c79 + "\n", c79 + "\n", c79 + "\n", c79 + "\r\n"},
+      {c80 + "\n", c80 + "\n", c80 + "\r\n", c80 + "\r\n"},
+      {std::string(99, 'c'), c80 + "\n", c80 + "\r\n", c80 + "\r\n"},
+      {c80, c80 + "\n", c80 + "\r\n", c80 + "\r\n"},  // the last line of a manual
+      {c79, c79, c79, c79},
+      {"", "", "", ""},
+      {"\n", "\n", "\n", "\r\n"},
+      {"100% %s %n\n", "100% %s %n\n", "100% %s %n\n", "100% %s %n\r\n"},
   };
   for (const cut_case& c : cases) {
     for (const output_kind kind : {output_kind::device, output_kind::file, output_kind::terminal}) {
@@ -90,7 +92,96 @@ TEST(console, cuts_lines_to_eighty_columns) {
       EXPECT_EQ(h.out, kind == output_kind::terminal ? c.terminal : c.device)
           << c.text << " to kind " << static_cast<int>(kind);
     }
+    fake_host h;
+    h.kind = output_kind::file;
+    h.cr_lf = true;
+    {
+      console con(h);
+      ASSERT_TRUE(con.show_line(c.text.c_str()));
+      ASSERT_TRUE(con.flush());
+    }
+    EXPECT_EQ(h.out, c.cr_lf) << c.text;
   }
+}
+
+// How many lines each page holds when `lines` lines are shown, the terminal
+// telling the heights `rows` in turn.
+std::vector<int> page_sizes(output_kind kind, std::vector<int> rows, int lines) {
+  fake_host h;
+  h.kind = kind;
+  h.rows = std::move(rows);
+  console con(h);
+  std::vector<int> sizes = {0};
+  for (int n = 1; n <= lines; ++n) {
+    const int prompts = h.key_reads;
+    con.show_line(numbered(n).c_str());
+    if (h.key_reads != prompts) sizes.push_back(0);
+    ++sizes.back();
+  }
+  sizes.pop_back();  // the page still open
+  return sizes;
+}
+
+TEST(console, pages_fit_a_terminal_of_fewer_than_25_rows) {
+  const std::vector<std::pair<int, int>> cases = {
+      {25, 24}, {80, 24}, {24, 23}, {20, 19}, {2, 1}, {1, 1}, {0, 24},  // 0: no size known
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(page_sizes(output_kind::terminal, {c.first}, 2 * c.second + 1),
+              std::vector<int>(2, c.second))
+        << c.first << " rows";
+  }
+  // Files and devices keep the DOS screen's pages whatever the terminal.
+  EXPECT_EQ(page_sizes(output_kind::file, {10}, 60), (std::vector<int>{24, 24}));
+  EXPECT_EQ(page_sizes(output_kind::device, {10}, 60), (std::vector<int>{24, 24}));
+  // The height is read once as each page begins.
+  EXPECT_EQ(page_sizes(output_kind::terminal, {20, 10, 30}, 19 + 9 + 24 + 1),
+            (std::vector<int>{19, 9, 24}));
+}
+
+TEST(console, terminal_gets_the_drawn_text) {
+  fake_host h;
+  h.kind = output_kind::terminal;
+  h.utf8 = true;
+  console con(h);
+  // A colour code cut short by the cut at 80 is left out; the PC's glyph
+  // stands for a control byte.
+  const std::string text = std::string(76, 'g') + "\x01\x1b[0m";
+  ASSERT_TRUE(con.show_line(text.c_str()));
+  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\n");
+}
+
+TEST(console, colours_are_put_back_before_the_prompt) {
+  for (const output_kind kind : {output_kind::terminal, output_kind::device}) {
+    fake_host h;
+    h.kind = kind;
+    console con(h);
+    con.show_line("\x1b[1;32mgreen\n");
+    con.pause_for_key();
+    con.show_line("plain\n");
+    con.pause_for_key();  // nothing to put back this time
+    ASSERT_TRUE(con.flush());
+    const std::string reset = kind == output_kind::terminal ? "\x1b[0m" : "";
+    EXPECT_EQ(h.transcript, "\x1b[1;32mgreen\n" + reset + pause + "plain\n" + pause)
+        << static_cast<int>(kind);
+  }
+}
+
+TEST(console, keyboard_is_set_for_the_run_and_for_each_prompt) {
+  fake_host h;
+  h.keys = "x";
+  {
+    console con(h);
+    EXPECT_EQ(h.modes, (std::vector<keyboard_mode>{keyboard_mode::output}));
+    con.pause_for_key();
+  }
+  EXPECT_EQ(h.modes, (std::vector<keyboard_mode>{keyboard_mode::output, keyboard_mode::prompt,
+                                                 keyboard_mode::output, keyboard_mode::as_found}));
+  // The prompt is shown, and its key read, with the keyboard set for it.
+  ASSERT_EQ(h.events.size(), 6u);
+  EXPECT_EQ(h.events[1], std::make_pair('m', std::string("2")));
+  EXPECT_EQ(h.events[2], std::make_pair('e', prompt));
+  EXPECT_EQ(h.events[3], std::make_pair('m', std::string("1")));
 }
 
 struct key_case {
@@ -139,13 +230,17 @@ TEST(console, files_get_whole_blocks_of_512_bytes) {
   fake_host h;
   h.kind = output_kind::file;
   console con(h);
-  const std::string text = std::string(99, 't');  // written as 80 characters
+  const std::string text = std::string(99, 't');  // written as 80 characters and a line feed
   for (int n = 0; n < 13; ++n)
     con.show_line(text.c_str());
   EXPECT_EQ(h.stdout_writes, (std::vector<std::size_t>{512, 512}));
   ASSERT_TRUE(con.flush());
-  EXPECT_EQ(h.stdout_writes, (std::vector<std::size_t>{512, 512, 13 * 80 - 1024}));
-  EXPECT_EQ(h.out, std::string(13 * 80, 't'));
+  EXPECT_EQ(h.stdout_writes, (std::vector<std::size_t>{512, 512, 13 * 81 - 1024}));
+  std::string row = std::string(80, 't') + "\n";
+  std::string rows;
+  for (int n = 0; n < 13; ++n)
+    rows += row;
+  EXPECT_EQ(h.out, rows);
 }
 
 TEST(console, devices_get_every_line_at_once) {
@@ -178,6 +273,19 @@ TEST(console, reports_lost_output_at_the_last_flush) {
   EXPECT_EQ(h.err, "Cannot write output: No space left on device\n" + prompt + eraser);
   EXPECT_FALSE(con.flush());  // reported once
   EXPECT_EQ(h.err, "Cannot write output: No space left on device\n" + prompt + eraser);
+}
+
+TEST(console, lost_output_at_the_colour_reset_is_reported) {
+  fake_host h;
+  h.kind = output_kind::terminal;
+  const std::string text = "\x1b[7minverse\n";
+  h.stdout_room = text.size();
+  console con(h);
+  ASSERT_TRUE(con.show_line(text.c_str()));
+  ASSERT_TRUE(con.pause_for_key());  // the reset before it is lost
+  EXPECT_FALSE(con.flush());
+  EXPECT_EQ(h.err,
+            prompt + eraser + "Cannot write output: No space left on device\n" + prompt + eraser);
 }
 
 }  // namespace

@@ -236,10 +236,12 @@ TEST(faults, ten_megabyte_line_without_a_line_end) {
   line.replace(heading, 13, "* LONG * line");
   fixture_run r(line, {"long"});
   EXPECT_EQ(run_zelman(r.request).status, 0);
-  const std::string after = line.substr(heading + 99, 80);
-  std::string expected = after + line.substr(heading, 80) + after;
+  // Each piece of 99 is cut to 80 and given the line end of its row.
+  const std::string after = line.substr(heading + 99, 80) + "\n";
+  std::string expected = after + line.substr(heading, 80) + "\n" + after;
   for (std::size_t at = heading + 2 * 99; at < line.size(); at += 99) {
-    expected += line.substr(at, std::min<std::size_t>(80, line.size() - at));
+    const std::size_t rest = line.size() - at;
+    expected += rest >= 80 ? line.substr(at, 80) + "\n" : line.substr(at);
   }
   EXPECT_EQ(r.out(), expected);
 }

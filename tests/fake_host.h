@@ -24,8 +24,9 @@ class fake_host final : public host {
 
   output_kind kind = output_kind::device;
   bool cr_lf = false;  // what line_ends_in_cr_lf tells
-  int rows = 0;        // what terminal_rows tells
-  bool utf8 = false;   // what terminal_takes_utf8 tells
+  // What terminal_rows tells, one entry a call, the last for the rest.
+  std::vector<int> rows = {0};
+  bool utf8 = false;  // what terminal_takes_utf8 tells
   // Every set_keyboard_mode call, in order.
   std::vector<keyboard_mode> modes;
   // Accepts this many bytes on standard output, then fails every write.
@@ -73,7 +74,7 @@ class fake_host final : public host {
 
   output_kind stdout_kind() override { return kind; }
   bool line_ends_in_cr_lf() override { return cr_lf; }
-  int terminal_rows() override { return rows; }
+  int terminal_rows() override { return rows[std::min(rows_asked_++, rows.size() - 1)]; }
   bool terminal_takes_utf8() override { return utf8; }
 
   bool write_stdout(const char* text, std::size_t size) override {
@@ -113,6 +114,7 @@ class fake_host final : public host {
  private:
   std::string manual_;
   std::size_t key_pos_ = 0;
+  std::size_t rows_asked_ = 0;
 };
 
 #endif  // ZELMAN_TESTS_FAKE_HOST_H_

@@ -1,0 +1,167 @@
+// The PC's glyphs, code page 437, colour codes and UTF-8, for the terminal.
+#include "dos_screen.h"
+
+namespace {
+
+constexpr unsigned char esc = 0x1B;
+
+// The glyphs the PC drew for the control bytes 01h to 1Fh (00h never reaches
+// the screen) and for 7Fh.
+constexpr char16_t control_glyphs[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00h   ☺ ☻ ♥ ♦ ♣ ♠ •
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08h ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10h ► ◄ ↕ ‼ ¶ § ▬ ↨
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18h ↑ ↓ → ← ∟ ↔ ▲ ▼
+};
+constexpr char16_t delete_glyph = 0x2302;  // ⌂
+
+// Code page 437, the PC's own character set, from 80h to FFh.
+constexpr char16_t cp437_high[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80h Ç ü é â ä à å ç
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88h ê ë è ï î ì Ä Å
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90h É æ Æ ô ö ò û ù
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98h ÿ Ö Ü ¢ £ ¥ ₧ ƒ
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0h á í ó ú ñ Ñ ª º
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8h ¿ ⌐ ¬ ½ ¼ ¡ « »
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0h ░ ▒ ▓ │ ┤ ╡ ╢ ╖
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8h ╕ ╣ ║ ╗ ╝ ╜ ╛ ┐
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0h └ ┴ ┬ ├ ─ ┼ ╞ ╟
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8h ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0h ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8h ╪ ┘ ┌ █ ▄ ▌ ▐ ▀
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0h α ß Γ π Σ σ µ τ
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8h Φ Θ Ω δ ∞ φ ε ∩
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0h ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h ° ∙ · √ ⁿ ² ■ nbsp
+};
+
+bool is_continuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+bool is_parameter(unsigned char c) {
+  return (c >= '0' && c <= '9') || c == ';';
+}
+
+// Writes the UTF-8 form of `c`; returns its size.
+std::size_t put_utf8(char16_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+
+// Whether `text` is well-formed UTF-8 as far as it goes: it may begin inside
+// a character whose start the chunk before held, and end inside one that
+// the cut or the chunk's end broke off.
+bool well_formed_utf8(const unsigned char* text, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && i < 3 && is_continuation(text[i]))
+    ++i;
+  while (i < size) {
+    const unsigned char lead = text[i];
+    std::size_t want = 1;
+    unsigned char low = 0x80;  // the range of the byte after the lead
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+      want = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      want = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      want = 3;
+      if (lead == 0xE0) low = 0xA0;   // no overlong forms
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      want = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+      return false;
+    }
+    for (std::size_t k = 1; k < want; ++k) {
+      if (i + k == size) return true;
+      const unsigned char c = text[i + k];
+      if (k == 1 ? c < low || c > high : !is_continuation(c)) return false;
+    }
+    i += want;
+  }
+  return true;
+}
+
+bool has_high_byte(const unsigned char* text, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] >= 0x80) return true;
+  }
+  return false;
+}
+
+// The size of the colour code (ESC, '[', digits and ';', 'm') at `text`, or 0.
+std::size_t colour_code_size(const unsigned char* text, std::size_t size) {
+  if (size < 3 || text[1] != '[') return 0;
+  std::size_t i = 2;
+  while (i < size && is_parameter(text[i]))
+    ++i;
+  return i < size && text[i] == 'm' ? i + 1 : 0;
+}
+
+// Whether the ESC at `text` begins what could still have been a colour code
+// when the text ends: the cut broke it off.
+bool broken_off_at_end(const unsigned char* text, std::size_t size) {
+  if (size == 1) return true;
+  if (text[1] != '[') return false;
+  for (std::size_t i = 2; i < size; ++i) {
+    if (!is_parameter(text[i])) return false;
+  }
+  return true;
+}
+
+// TAB, LF, BEL and BS did on DOS what they do on a terminal.
+bool goes_as_it_is(unsigned char c) {
+  return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\a' || c == '\b';
+}
+
+}  // namespace
+
+std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  if (utf8_terminal_ && charset_ == charset::undecided && has_high_byte(bytes, size)) {
+    charset_ = well_formed_utf8(bytes, size) ? charset::utf8 : charset::cp437;
+  }
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char c = bytes[i];
+    if (c == esc) {
+      const std::size_t colour = colour_code_size(bytes + i, size - i);
+      if (colour != 0) {
+        for (std::size_t k = 0; k < colour; ++k)
+          out[n++] = static_cast<char>(bytes[i + k]);
+        i += colour - 1;
+        colours_set_ = true;
+        continue;
+      }
+      if (broken_off_at_end(bytes + i, size - i)) break;
+    }
+    if (goes_as_it_is(c)) {
+      out[n++] = static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      if (utf8_terminal_) {
+        n += put_utf8(c == 0x7F ? delete_glyph : control_glyphs[c], out + n);
+      } else {
+        out[n++] = '?';
+      }
+    } else if (charset_ == charset::cp437) {
+      n += put_utf8(cp437_high[c - 0x80], out + n);
+    } else {
+      out[n++] = static_cast<char>(c);
+    }
+  }
+  return n;
+}

@@ -1,0 +1,37 @@
+// How the DOS screen drew a text's bytes, redone for a terminal of today.
+#ifndef ZELMAN_DOS_SCREEN_H_
+#define ZELMAN_DOS_SCREEN_H_
+
+#include <cstddef>
+
+// The colour code that puts the terminal's colours back to its defaults.
+constexpr char colour_reset[] = "\x1b[0m";
+
+// Draws texts on a terminal as the DOS console showed them: colour codes
+// kept, every other control byte drawn as the PC's glyph for it (so that no
+// manual can drive the terminal), and bytes above 7Fh either as UTF-8 or as
+// code page 437, decided once for the run by the first text that holds one.
+class dos_screen {
+ public:
+  // Each byte of a text becomes at most this many bytes when drawn.
+  static constexpr std::size_t growth = 3;
+
+  explicit dos_screen(bool utf8_terminal) : utf8_terminal_(utf8_terminal) {}
+
+  // Writes to `out`, which has room for growth * `size` bytes, the bytes
+  // that draw the `size` bytes of `text`; returns how many it wrote.
+  std::size_t draw(const char* text, std::size_t size, char* out);
+
+  // Whether a colour code has been drawn since the last forget_colours.
+  bool colours_set() const { return colours_set_; }
+  void forget_colours() { colours_set_ = false; }
+
+ private:
+  enum class charset { undecided, utf8, cp437 };
+
+  const bool utf8_terminal_;
+  charset charset_ = charset::undecided;
+  bool colours_set_ = false;
+};
+
+#endif  // ZELMAN_DOS_SCREEN_H_
