@@ -86,63 +86,83 @@ bool same_ignoring_ascii_case(const char* a, const char* b) {
   }
 }
 
-// Finds the entry of `dir_fd` to use for `name`: the exact name when it is
-// there, else the first entry in byte order equal to it without regard to
-// ASCII case, written back to `name`. DOS names have no letter case, so a
-// manual copied as ZELMAN.TXT must still be found.
-bool find_entry(int dir_fd, char (&name)[NAME_MAX + 1]) {
-  struct stat st;
-  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  if (errno != ENOENT) return false;
-  const int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (list_fd < 0) return false;
-  DIR* dir = fdopendir(list_fd);
-  if (dir == nullptr) {
-    close(list_fd);
-    return false;
-  }
+// Finds the entry of the directory `dir` to use for `name`: the first entry
+// in byte order equal to it without regard to ASCII case, written back to
+// `name`. DOS names have no letter case, so a manual copied as ZELMAN.TXT
+// must still be found.
+bool find_entry_nocase(const char* dir, char (&name)[NAME_MAX + 1]) {
+  DIR* listing = opendir(dir);
+  if (listing == nullptr) return false;
   char best[NAME_MAX + 1] = "";
-  while (const dirent* entry = readdir(dir)) {
+  while (const dirent* entry = readdir(listing)) {
     if (same_ignoring_ascii_case(entry->d_name, name) &&
         (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0)) {
       std::memcpy(best, entry->d_name, std::strlen(entry->d_name) + 1);
     }
   }
-  closedir(dir);
+  closedir(listing);
   if (best[0] == '\0') return false;
   std::memcpy(name, best, std::strlen(best) + 1);
   return true;
 }
 
-// Opens `path` under `dir`, one component at a time so that each may be
-// matched without regard to case. Returns the descriptor, or -1.
+// Appends "/" and `name` to the path `full` of `used` bytes; false when it
+// would not fit.
+bool append_component(char (&full)[PATH_MAX], std::size_t& used, const char* name,
+                      std::size_t size) {
+  if (used + 1 + size >= sizeof full) return false;
+  if (used == 0 || full[used - 1] != '/') full[used++] = '/';
+  std::memcpy(full + used, name, size);
+  used += size;
+  full[used] = '\0';
+  return true;
+}
+
+// Not blocking on the open keeps a FIFO in the manual's place from hanging
+// the program.
+int open_for_reading(const char* path) {
+  return open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Opens `path` under `dir`: by its exact name first, which needs no
+// directory to be listed, so that a manual in a directory that may only be
+// searched is still found; else one component at a time, each component
+// whose exact name is missing matched without regard to case. An exact name
+// that is there but does not open is not looked past. Returns the
+// descriptor, or -1.
 int open_nocase(const char* dir, const char* path) {
-  int dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return -1;
+  char full[PATH_MAX];
+  std::size_t used = std::strlen(dir);
+  if (used >= sizeof full) return -1;
+  std::memcpy(full, dir, used + 1);
+  const std::size_t dir_size = used;
+  if (!append_component(full, used, path, std::strlen(path))) return -1;
+  const int fd = open_for_reading(full);
+  if (fd >= 0 || errno != ENOENT) return fd;
+
+  used = dir_size;
+  full[used] = '\0';
   char name[NAME_MAX + 1];
   for (;;) {
     const char* slash = std::strchr(path, '/');
     const std::size_t size =
         slash != nullptr ? static_cast<std::size_t>(slash - path) : std::strlen(path);
-    if (size > NAME_MAX) break;
+    if (size > NAME_MAX) return -1;
     std::memcpy(name, path, size);
     name[size] = '\0';
-    if (!find_entry(dir_fd, name)) break;
-    if (slash == nullptr) {
-      // Not blocking on the open keeps a FIFO in the manual's place from
-      // hanging the program.
-      const int fd = openat(dir_fd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      close(dir_fd);
-      return fd;
+    const std::size_t parent = used;
+    if (!append_component(full, used, name, size)) return -1;
+    struct stat st;
+    if (lstat(full, &st) != 0) {
+      if (errno != ENOENT) return -1;
+      full[parent] = '\0';
+      if (!find_entry_nocase(full, name)) return -1;
+      used = parent;
+      if (!append_component(full, used, name, std::strlen(name))) return -1;
     }
-    const int sub_fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(dir_fd);
-    if (sub_fd < 0) return -1;
-    dir_fd = sub_fd;
+    if (slash == nullptr) return open_for_reading(full);
     path = slash + 1;
   }
-  close(dir_fd);
-  return -1;
 }
 
 // The terminal's settings as found at the start, taken once, and those of

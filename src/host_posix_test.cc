@@ -1,6 +1,7 @@
 // Tests of finding the manual on a real file system, under a private root.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "lookup.h"
@@ -101,9 +103,79 @@ TEST_F(places, unreadable_file_counts_as_missing) {
   EXPECT_EQ(found(), "second");
 }
 
+TEST_F(places, search_only_directory_still_serves_its_manual) {
+  put("cwd/zelman.txt", "first");
+  ASSERT_EQ(chmod(cwd_.c_str(), 0111), 0);
+  ASSERT_EQ(chmod(top_.c_str(), 0711), 0);
+  // Root reads every directory, so the run takes another user's part.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(found() == "first" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(chmod(cwd_.c_str(), 0755), 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot run as a user other than root here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the manual in a search-only directory was not found";
+}
+
 TEST_F(places, fifo_does_not_hang) {
   ASSERT_EQ(mkfifo((cwd_ + "/zelman.txt").c_str(), 0644), 0);
   EXPECT_EQ(found(), "");  // opens, and has no text
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable, or unsets it for nullptr.
+void set_variable(const char* name, const char* value) {
+  if (value == nullptr) {
+    unsetenv(name);
+  } else {
+    setenv(name, value, 1);
+  }
+}
+
+struct locale_case {
+  const char* lc_all;
+  const char* lc_ctype;
+  const char* lang;
+  bool utf8;
+};
+
+TEST(posix_host, locale_tells_whether_the_terminal_takes_utf8) {
+  const std::vector<locale_case> cases = {
+      {nullptr, nullptr, "en_US.UTF-8", true},
+      {nullptr, nullptr, "C.utf8", true},
+      {nullptr, "de_DE.Utf-8", nullptr, true},
+      {"", "", "fr_FR.UTF8@euro", true},  // empty values are passed over
+      {"C", nullptr, "en_US.UTF-8", false},
+      {nullptr, "POSIX", "en_US.UTF-8", false},
+      {nullptr, nullptr, "en_US.ISO-8859-1", false},
+      {nullptr, nullptr, "en_US.UTF-16", false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  const char* const names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* value = std::getenv(names[i]);
+    had[i] = value != nullptr;
+    if (had[i]) saved[i] = value;
+  }
+  for (const locale_case& c : cases) {
+    set_variable("LC_ALL", c.lc_all);
+    set_variable("LC_CTYPE", c.lc_ctype);
+    set_variable("LANG", c.lang);
+    EXPECT_EQ(system_host().terminal_takes_utf8(), c.utf8)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+  for (int i = 0; i < 3; ++i)
+    set_variable(names[i], had[i] ? saved[i].c_str() : nullptr);
 }
 
 }  // namespace
