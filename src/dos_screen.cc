@@ -96,6 +96,18 @@ bool well_formed_utf8(const unsigned char* text, std::size_t size) {
   return true;
 }
 
+// The size of a UTF-8 character at the end of `text` that the text's end
+// broke off, or 0.
+std::size_t broken_character_at_end(const unsigned char* text, std::size_t size) {
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const unsigned char c = text[size - back];
+    if (is_continuation(c)) continue;
+    const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return want > back ? back : 0;
+  }
+  return 0;
+}
+
 bool has_high_byte(const unsigned char* text, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (text[i] >= 0x80) return true;
@@ -135,6 +147,9 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
   if (utf8_terminal_ && charset_ == charset::undecided && has_high_byte(bytes, size)) {
     charset_ = well_formed_utf8(bytes, size) ? charset::utf8 : charset::cp437;
   }
+  // A character the cut broke off is left out, as is a colour code: its
+  // start alone would be drawn on the next row.
+  if (charset_ == charset::utf8) size -= broken_character_at_end(bytes, size);
   std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char c = bytes[i];

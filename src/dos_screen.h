@@ -11,6 +11,8 @@ constexpr char colour_reset[] = "\x1b[0m";
 // kept, every other control byte drawn as the PC's glyph for it (so that no
 // manual can drive the terminal), and bytes above 7Fh either as UTF-8 or as
 // code page 437, decided once for the run by the first text that holds one.
+// A colour code or a UTF-8 character that the end of a text broke off is
+// left out.
 class dos_screen {
  public:
   // Each byte of a text becomes at most this many bytes when drawn.

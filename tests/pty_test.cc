@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -30,62 +31,148 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// One run of zelman with a pseudo-terminal as its controlling terminal and
-// standard streams, and a screen model fed with everything it writes.
+// Appends the UTF-8 form of `c`.
+void append_utf8(std::string& text, uint32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The environment of this process with `locale` as the only locale variable.
+std::vector<std::string> environment_with_locale(const std::string& locale) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  env.push_back("LANG=" + locale);
+  return env;
+}
+
+// The job of the small shell below, in the shell's process.
+volatile pid_t shell_job = 0;
+
+extern "C" void pass_hang_up_on(int) {
+  kill(-shell_job, SIGHUP);
+}
+
+// One run of zelman as a job of a small shell on a pseudo-terminal: the
+// shell leads the terminal's session and waits for the job, which is in a
+// process group of its own in the foreground, so that it can be stopped as
+// under a real shell. A screen model is fed everything written.
 struct terminal_options {
   int columns = 80;
+  int rows = 25;
+  std::string locale = "C.UTF-8";
   bool stdout_to_file = false;
-  bool ignore_hang_up = false;  // as under nohup
+  bool stdout_to_closed_pipe = false;  // as in "zelman KEY | head -c 0"
+  bool ignore_hang_up = false;         // as under nohup
+  bool output_held = false;            // the terminal starts with output suspended
 };
 
 class terminal_run {
  public:
   terminal_run(const std::string& manual, std::vector<std::string> args,
                terminal_options options = {})
-      : columns_(options.columns) {
-    const int columns = options.columns;
+      : rows_(options.rows), columns_(options.columns) {
     write_file(dir_.file("zelman.txt"), manual);
     winsize size{};
-    size.ws_row = rows_;
-    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
     tcgetattr(slave_, &before_);
-    vt_ = vterm_new(rows_, columns);
-    vterm_set_utf8(vt_, 1);
+    vt_ = vterm_new(rows_, columns_);
+    vterm_set_utf8(vt_, options.locale == "C" ? 0 : 1);
     screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
 
+    int job_pipe[2];
+    if (pipe(job_pipe) != 0) std::abort();
+    std::vector<std::string> env = environment_with_locale(options.locale);
     const std::string out_file = dir_.file("stdout");
-    pid_ = fork();
-    if (pid_ == 0) {
+    shell_ = fork();
+    if (shell_ == 0) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
-      for (int fd = 0; fd < 3; ++fd)
-        dup2(slave_, fd);
-      if (options.ignore_hang_up) signal(SIGHUP, SIG_IGN);
-      if (options.stdout_to_file) {
-        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        close(out);
+      // The shell passes a hang-up on to its job, as shells do, and outlives
+      // it to report how the job ended; it hands the terminal to the job from
+      // the background.
+      signal(SIGHUP, SIG_IGN);
+      signal(SIGTTOU, SIG_IGN);
+      const pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(slave_, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        signal(SIGHUP, options.ignore_hang_up ? SIG_IGN : SIG_DFL);
+        for (int fd = 0; fd < 3; ++fd)
+          dup2(slave_, fd);
+        if (options.stdout_to_file) {
+          const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          dup2(out, 1);
+          close(out);
+        }
+        if (options.stdout_to_closed_pipe) {
+          int out[2];
+          if (pipe(out) != 0) _exit(126);
+          dup2(out[1], 1);
+          close(out[0]);
+          close(out[1]);
+        }
+        if (options.output_held) tcflow(slave_, TCOOFF);
+        close(master_);
+        close(slave_);
+        close(job_pipe[0]);
+        close(job_pipe[1]);
+        if (chdir(dir_.path().c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        std::string name = "zelman";
+        argv.push_back(&name[0]);
+        for (std::string& a : args)
+          argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+          envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        execve(ZELMAN_BINARY, argv.data(), envp.data());
+        _exit(127);
       }
-      close(master_);
-      close(slave_);
-      if (chdir(dir_.path().c_str()) != 0) _exit(126);
-      std::vector<char*> argv;
-      std::string name = "zelman";
-      argv.push_back(&name[0]);
-      for (std::string& a : args)
-        argv.push_back(&a[0]);
-      argv.push_back(nullptr);
-      execv(ZELMAN_BINARY, argv.data());
-      _exit(127);
+      setpgid(job, job);
+      close(master_);  // the terminal hangs up when the test closes its side
+      shell_job = job;
+      signal(SIGHUP, pass_hang_up_on);
+      if (write(job_pipe[1], &job, sizeof job) != sizeof job) _exit(125);
+      int status = 0;
+      while (waitpid(job, &status, 0) != job) {
+        // interrupted by the hang-up: wait on
+      }
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
+    close(job_pipe[1]);
+    if (read(job_pipe[0], &job_, sizeof job_) != sizeof job_) std::abort();
+    close(job_pipe[0]);
   }
 
   ~terminal_run() {
-    if (pid_ > 0 && status_ == not_ended) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+    if (shell_ > 0 && status_ == not_ended) {
+      kill(job_, SIGKILL);
+      kill(shell_, SIGKILL);
+      waitpid(shell_, nullptr, 0);
     }
     vterm_free(vt_);
     if (master_ >= 0) close(master_);
@@ -95,17 +182,23 @@ class terminal_run {
   terminal_run(const terminal_run&) = delete;
   terminal_run& operator=(const terminal_run&) = delete;
 
-  // The text of screen row `row`, without trailing blanks.
+  // The text of screen row `row` in UTF-8, without trailing blanks.
   std::string row(int row) {
     pump(0);
     std::string text;
     for (int col = 0; col < columns_; ++col) {
-      VTermScreenCell cell;
-      vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-      const uint32_t c = cell.chars[0];
-      text += c == 0 ? ' ' : static_cast<char>(c < 0x80 ? c : '?');
+      const VTermScreenCell c = cell(row, col);
+      if (c.chars[0] == 0) text += ' ';
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i)
+        append_utf8(text, c.chars[i]);
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  VTermScreenCell cell(int row, int col) {
+    VTermScreenCell c;
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
+    return c;
   }
 
   std::vector<std::string> screen() {
@@ -136,14 +229,27 @@ class terminal_run {
   // Waits for the prompt at the cursor's row, with the signal keys off: the
   // program is then waiting for its key.
   bool wait_for_prompt() {
-    return wait_until(
-        [&] { return cursor_row_text().find(prompt) != std::string::npos && at_prompt(); });
+    return wait_until([&] { return prompt_shows() && at_prompt(); });
   }
 
-  bool at_prompt() {
-    termios now;
-    return tcgetattr(slave_, &now) == 0 && (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+  bool prompt_shows() { return row(cursor_row()).find(prompt) != std::string::npos; }
+
+  termios settings() {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
   }
+
+  // The program's mode at a prompt: no echo, no line editing, and the
+  // signal keys are keys.
+  bool at_prompt() { return (settings().c_lflag & (ICANON | ECHO | ISIG)) == 0; }
+  // The program's mode while it writes: as at the prompt, with the signal keys on.
+  bool in_output_mode() {
+    return (settings().c_lflag & (ICANON | ECHO | ISIG)) == static_cast<tcflag_t>(ISIG);
+  }
+
+  // Lets output held by output_held go.
+  void release_output() { tcflow(slave_, TCOON); }
 
   void type(const std::string& keys) {
     if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
@@ -160,14 +266,21 @@ class terminal_run {
   bool ended() {
     if (status_ == not_ended) {
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      if (waitpid(shell_, &status, WNOHANG) == shell_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
     }
     return status_ != not_ended;
   }
 
-  void signal_program(int sig) { kill(pid_, sig); }
+  // Whether the program is stopped, as its state in /proc tells.
+  bool stopped() {
+    const std::string stat = read_file("/proc/" + std::to_string(job_) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'T';
+  }
+
+  void signal_program(int sig) { kill(job_, sig); }
 
   // Closes the terminal's master side, as when a terminal window closes.
   void hang_up() {
@@ -175,10 +288,7 @@ class terminal_run {
     master_ = -1;
   }
 
-  bool settings_as_before() {
-    termios after;
-    return tcgetattr(slave_, &after) == 0 && same_settings(before_, after);
-  }
+  bool settings_as_before() { return same_settings(before_, settings()); }
 
   std::string stdout_file() { return read_file(dir_.file("stdout")); }
 
@@ -188,10 +298,40 @@ class terminal_run {
     return pos.row;
   }
 
+  // Whether the terminal's pen, what the shell would write in next, is
+  // bold or coloured.
+  bool pen_coloured() {
+    VTermState* state = vterm_obtain_state(vt_);
+    VTermValue bold;
+    VTermValue fg;
+    vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
+    vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+    return bold.boolean != 0 || !VTERM_COLOR_IS_DEFAULT_FG(&fg.color);
+  }
+
+  const std::string& title() const { return title_; }
+
+  // Every byte the program has written to the terminal so far.
+  const std::string& written() {
+    pump(0);
+    return raw_;
+  }
+
+  // How many prompts have been written so far.
+  std::size_t prompts_written() {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = written().find(prompt, at)) != std::string::npos; ++at)
+      ++count;
+    return count;
+  }
+
  private:
   static constexpr int not_ended = -1000;
 
-  std::string cursor_row_text() { return row(cursor_row()); }
+  static int set_property(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_TITLE) static_cast<terminal_run*>(user)->title_ = value->string;
+    return 1;
+  }
 
   // Feeds the screen with what the program wrote, waiting up to `ms` for it.
   void pump(int ms) {
@@ -205,11 +345,12 @@ class terminal_run {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return;
       vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      raw_.append(buffer, static_cast<std::size_t>(n));
       ms = 0;
     }
   }
 
-  static constexpr int rows_ = 25;
+  const int rows_;
   const int columns_;
   temp_dir dir_;
   int master_ = -1;
@@ -217,7 +358,12 @@ class terminal_run {
   termios before_{};
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
-  pid_t pid_ = -1;
+  VTermScreenCallbacks callbacks_{nullptr, nullptr, nullptr, set_property,
+                                  nullptr, nullptr, nullptr, nullptr};
+  std::string title_;
+  std::string raw_;  // every byte the program wrote to the terminal
+  pid_t shell_ = -1;
+  pid_t job_ = -1;
   int status_ = not_ended;
 };
 
@@ -231,26 +377,105 @@ std::string long_section(int lines) {
   return m;
 }
 
-TEST(terminal, next_page_starts_on_the_prompt_row) {
-  terminal_run t(long_section(30), {"long"});  // 33 lines: one page pause
-  ASSERT_TRUE(t.wait_for_prompt());
-  const std::vector<std::string> first = t.screen();
-  EXPECT_EQ(first[0], frame);
-  EXPECT_EQ(first[23], "line 21");
-  EXPECT_EQ(first[24], prompt);
-  t.type(" ");
+// The text of the `n`th line of long_section: the frame, heading and frame
+// lines first.
+std::string section_line(int n) {
+  if (n == 1 || n == 3) return frame;
+  if (n == 2) return "* LONG * section";
+  return "line " + std::to_string(n - 3);
+}
+
+terminal_options sized(int columns, int rows, const std::string& locale = "C.UTF-8") {
+  terminal_options options;
+  options.columns = columns;
+  options.rows = rows;
+  options.locale = locale;
+  return options;
+}
+
+// The terminal sizes of the tests: the DOS screen's, and the usual defaults
+// of today's terminals.
+const std::vector<terminal_options> sizes = {sized(80, 25), sized(80, 24), sized(100, 20)};
+
+TEST(terminal, every_line_of_a_page_shows_above_the_prompt) {
+  for (const terminal_options& options : sizes) {
+    const int page = std::min(options.rows - 1, 24);
+    terminal_run t(long_section(60), {"long"}, options);
+    ASSERT_TRUE(t.wait_for_prompt()) << t.screen_text();
+    std::vector<std::string> s = t.screen();
+    for (int r = 0; r < page; ++r)
+      EXPECT_EQ(s[static_cast<std::size_t>(r)], section_line(r + 1)) << options.rows << " rows";
+    EXPECT_EQ(s[static_cast<std::size_t>(page)], prompt) << options.rows << " rows";
+    t.type(" ");
+    ASSERT_TRUE(t.wait_until([&] { return t.row(options.rows - 2) == section_line(2 * page); }))
+        << t.screen_text();
+    ASSERT_TRUE(t.wait_for_prompt());
+    // The next page starts on the prompt's row and scrolls the first away:
+    // every row holds one line of it, and nothing of the prompt.
+    s = t.screen();
+    const int top = options.rows - 1 - page;
+    for (int r = 0; r < page; ++r) {
+      EXPECT_EQ(s[static_cast<std::size_t>(top + r)], section_line(page + 1 + r))
+          << options.rows << " rows";
+    }
+    EXPECT_EQ(s.back(), prompt);
+    t.type("q");
+    EXPECT_EQ(t.wait_for_end(), 1);
+    EXPECT_EQ(t.screen_text().find('q'), std::string::npos) << "the key was echoed";
+    EXPECT_TRUE(t.settings_as_before());
+  }
+}
+
+TEST(terminal, keys_typed_ahead_answer_the_next_prompts_unseen) {
+  for (const terminal_options& options : sizes) {
+    // Three pauses: two between pages and the last.
+    const int page = std::min(options.rows - 1, 24);
+    terminal_run t(long_section(2 * page), {"long"}, options);
+    ASSERT_TRUE(t.wait_for_prompt());
+    t.type("a\x1b[Bc");  // three keys written at once, the arrow among them
+    EXPECT_EQ(t.wait_for_end(), 0) << options.rows << " rows\n" << t.screen_text();
+    const std::string text = t.screen_text();
+    EXPECT_EQ(text.find("a"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[B"), std::string::npos) << text;
+    EXPECT_EQ(text.find(prompt), std::string::npos) << text;
+    EXPECT_TRUE(t.settings_as_before());
+  }
+}
+
+TEST(terminal, key_typed_as_the_prompt_appears_is_taken) {
+  terminal_run t(long_section(30), {"long"});
+  ASSERT_TRUE(t.wait_until([&] { return t.prompt_shows(); }));
+  t.type("\r");  // Enter, at once: no empty row, and it answers the prompt
   ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
   ASSERT_TRUE(t.wait_for_prompt());
-  // The 25th line went onto the prompt's row, which then scrolled up with the
-  // rest: every row holds exactly one line and nothing of the prompt.
-  const std::vector<std::string> last = t.screen();
-  for (std::size_t r = 0; r < 24; ++r)
-    EXPECT_EQ(last[r], "line " + std::to_string(r + 7)) << r;
-  EXPECT_EQ(last[24], prompt);
-  t.type("x");
-  EXPECT_EQ(t.wait_for_end(), 0);
-  EXPECT_EQ(t.screen_text().find('x'), std::string::npos) << "the key was echoed";
-  EXPECT_EQ(t.row(24), "");  // the last prompt is erased too
+  EXPECT_EQ(t.row(22), "line 29");
+  t.type("q");
+  EXPECT_EQ(t.wait_for_end(), 1);
+  EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, keys_typed_while_text_is_written_wait_unseen) {
+  terminal_options options;
+  options.output_held = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  ASSERT_TRUE(t.wait_until([&] { return t.in_output_mode(); }));
+  t.type("xq");
+  t.release_output();
+  // The x answers the first prompt; the q the last one.
+  EXPECT_EQ(t.wait_for_end(), 1) << t.screen_text();
+  EXPECT_EQ(t.row(22), "line 29") << t.screen_text();
+  EXPECT_EQ(t.screen_text().find('x'), std::string::npos) << t.screen_text();
+  EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, ctrl_c_while_text_is_written_ends_the_run) {
+  terminal_options options;
+  options.output_held = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  ASSERT_TRUE(t.wait_until([&] { return t.in_output_mode(); }));
+  t.type("\x03");
+  EXPECT_EQ(t.wait_for_end(), 128 + SIGINT);
+  t.release_output();
   EXPECT_TRUE(t.settings_as_before());
 }
 
@@ -259,7 +484,7 @@ TEST(terminal, cut_line_does_not_swallow_the_next_row) {
   for (const int columns : {80, 100}) {
     terminal_run t(frame + "\n* WIDE * lines\n" + frame + "\n" + a95 + "\n\nnext\n" +
                        std::string(80, 'b') + "\nlast\n",
-                   {"wide"}, terminal_options{columns});
+                   {"wide"}, sized(columns, 25));
     ASSERT_TRUE(t.wait_for_prompt());
     const std::vector<std::string> s = t.screen();
     EXPECT_EQ(s[3], std::string(80, 'a')) << columns << " columns";
@@ -272,7 +497,113 @@ TEST(terminal, cut_line_does_not_swallow_the_next_row) {
   }
 }
 
-TEST(terminal, ctrl_c_and_lone_esc_go_on) {
+std::string box(const std::string& body) {
+  return frame + "\n* BOX * drawing\n" + frame + "\n" + body;
+}
+
+TEST(terminal, colour_code_cut_at_80_leaves_no_colour_behind) {
+  for (const std::string locale : {"C.UTF-8", "C"}) {
+    const std::string green =
+        "\x1b[1;32m" + std::string(72, 'g') + "\x1b[0m\n";  // cut in the reset
+    terminal_run t(box(green + "Next line\n"), {"box"}, sized(80, 25, locale));
+    ASSERT_TRUE(t.wait_for_prompt());
+    EXPECT_EQ(t.row(3), std::string(72, 'g')) << locale;
+    EXPECT_TRUE(t.cell(3, 0).attrs.bold) << locale;
+    EXPECT_EQ(t.row(4), "Next line") << locale;  // its first letter was not swallowed
+    const VTermScreenCell prompt_cell = t.cell(t.cursor_row(), 0);
+    EXPECT_FALSE(prompt_cell.attrs.bold) << locale;
+    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&prompt_cell.fg)) << locale;
+    t.type(" ");
+    EXPECT_EQ(t.wait_for_end(), 0);
+    EXPECT_FALSE(t.pen_coloured()) << locale;
+    EXPECT_TRUE(t.settings_as_before());
+  }
+}
+
+TEST(terminal, escape_sequences_are_drawn_not_obeyed) {
+  const std::string manual = box("\x1b]0;stolen\x07title\n\x1b[2Jkept\x01\n");
+  for (const auto& c : {std::make_pair(std::string("C.UTF-8"), std::string("\u2190")),
+                        std::make_pair(std::string("C"), std::string("?"))}) {
+    terminal_run t(manual, {"box"}, sized(80, 25, c.first));
+    ASSERT_TRUE(t.wait_for_prompt());
+    EXPECT_EQ(t.row(0), frame) << c.first;  // the screen was not cleared
+    EXPECT_EQ(t.row(3), c.second + "]0;stolentitle") << c.first;
+    EXPECT_EQ(t.row(4), c.second + "[2Jkept" + (c.first == "C" ? "?" : "\u263A")) << c.first;
+    EXPECT_EQ(t.title(), "") << c.first;
+    t.type(" ");
+    EXPECT_EQ(t.wait_for_end(), 0);
+    EXPECT_TRUE(t.settings_as_before());
+  }
+}
+
+TEST(terminal, code_page_437_box_is_drawn_in_its_lines) {
+  const std::string manual = box("\xda\xc4\xc4\xbf\n\xb3\x82t\xe9\xb3\n\xc0\xc4\xc4\xd9\n");
+  {
+    terminal_run t(manual, {"box"}, sized(80, 25, "en_US.UTF-8"));
+    ASSERT_TRUE(t.wait_for_prompt());
+    EXPECT_EQ(t.row(3), "\u250C\u2500\u2500\u2510");
+    EXPECT_EQ(t.row(4), "\u2502\u00E9t\u0398\u2502");
+    EXPECT_EQ(t.row(5), "\u2514\u2500\u2500\u2518");
+    t.type(" ");
+    EXPECT_EQ(t.wait_for_end(), 0);
+  }
+  {
+    // A terminal of one byte a character is given the bytes as they are.
+    terminal_run t(manual, {"box"}, sized(80, 25, "C"));
+    ASSERT_TRUE(t.wait_for_prompt());
+    EXPECT_NE(t.written().find("\xda\xc4\xc4\xbf\r\n\xb3\x82t\xe9\xb3\r\n"), std::string::npos);
+    t.type(" ");
+    EXPECT_EQ(t.wait_for_end(), 0);
+  }
+}
+
+TEST(terminal, utf8_line_cut_inside_a_character) {
+  const std::string line = std::string(79, 'a') + "\xc3\xa9\n";  // the cut splits the é
+  terminal_run t(box(line + "caf\xc3\xa9\n"), {"box"});
+  ASSERT_TRUE(t.wait_for_prompt());
+  EXPECT_EQ(t.row(3).substr(0, 79), std::string(79, 'a'));
+  EXPECT_EQ(t.row(4), "caf\u00E9");  // the next row is whole, in UTF-8
+  t.type(" ");
+  EXPECT_EQ(t.wait_for_end(), 0);
+  EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, stop_at_the_prompt_gives_the_terminal_back) {
+  terminal_run t(long_section(30), {"long"});
+  ASSERT_TRUE(t.wait_for_prompt());
+  t.signal_program(SIGTSTP);
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
+  EXPECT_TRUE(t.settings_as_before());
+  t.signal_program(SIGCONT);
+  ASSERT_TRUE(t.wait_until([&] { return t.at_prompt(); }));
+  t.type("x");  // one key, no Enter
+  ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_prompt());
+  t.type("q");
+  EXPECT_EQ(t.wait_for_end(), 1);
+  EXPECT_EQ(t.screen_text().find('x'), std::string::npos);
+  EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, ctrl_z_while_text_is_written_stops_the_run) {
+  terminal_options options;
+  options.output_held = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  ASSERT_TRUE(t.wait_until([&] { return t.in_output_mode(); }));
+  t.type("\x1a");
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
+  EXPECT_TRUE(t.settings_as_before());
+  t.signal_program(SIGCONT);
+  ASSERT_TRUE(t.wait_until([&] { return t.in_output_mode(); }));
+  t.release_output();
+  ASSERT_TRUE(t.wait_for_prompt());
+  EXPECT_EQ(t.row(0), frame);
+  t.type("q");
+  EXPECT_EQ(t.wait_for_end(), 1);
+  EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, signal_keys_at_the_prompt_are_keys) {
   for (const std::string key : {"\x03", "\x1b", "\x1a", "\x1c"}) {
     terminal_run t(long_section(30), {"long"});
     ASSERT_TRUE(t.wait_for_prompt());
@@ -285,19 +616,21 @@ TEST(terminal, ctrl_c_and_lone_esc_go_on) {
   }
 }
 
-TEST(terminal, down_arrow_is_one_key) {
-  terminal_run t(long_section(50), {"long"});  // 53 lines: two page pauses
+TEST(terminal, cursor_keys_are_one_key_each) {
+  // Down in both forms, and Alt-Up sent with Esc before it.
+  terminal_run t(long_section(70), {"long"});  // 73 lines: three page pauses
   ASSERT_TRUE(t.wait_for_prompt());
-  t.type("\x1b[B");
-  ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 45"; })) << t.screen_text();
-  ASSERT_TRUE(t.wait_for_prompt());
-  // No byte of the arrow's sequence is left over for this prompt: it waits.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(t.ended());
-  EXPECT_EQ(t.row(23), "line 45");
-  t.type("\x1bOB");  // the other form of Down
-  ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 50"; })) << t.screen_text();
-  ASSERT_TRUE(t.wait_for_prompt());
+  int last = 21;
+  for (const std::string key : {"\x1b[B", "\x1bOB", "\x1b\x1b[A"}) {
+    t.type(key);
+    last = std::min(last + 24, 70);
+    ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line " + std::to_string(last); }))
+        << t.screen_text();
+    ASSERT_TRUE(t.wait_for_prompt());
+    // No byte of the sequence is left over for this prompt: it waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(t.ended()) << key.substr(1);
+  }
   t.type("q");
   EXPECT_EQ(t.wait_for_end(), 1);
   EXPECT_TRUE(t.settings_as_before());
@@ -315,7 +648,7 @@ TEST(terminal, page_down_and_alt_f10_quit) {
   }
 }
 
-TEST(terminal, signals_at_the_prompt_restore_the_terminal) {
+TEST(terminal, signals_restore_the_terminal) {
   for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     terminal_run t(long_section(30), {"long"});
     ASSERT_TRUE(t.wait_for_prompt());
@@ -325,31 +658,42 @@ TEST(terminal, signals_at_the_prompt_restore_the_terminal) {
   }
 }
 
-TEST(terminal, prompt_waits_on_the_terminal_when_output_goes_to_a_file) {
+TEST(terminal, closed_pipe_ends_the_run_with_the_terminal_restored) {
   terminal_options options;
+  options.stdout_to_closed_pipe = true;
+  terminal_run t(long_section(10), {"long"}, options);
+  ASSERT_TRUE(t.wait_for_prompt());
+  t.type(" ");  // the text, kept for a block, is written at the end
+  EXPECT_EQ(t.wait_for_end(), 128 + SIGPIPE);
+  EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, prompt_waits_on_the_terminal_when_output_goes_to_a_file) {
+  terminal_options options = sized(80, 20);  // files keep pages of 24 lines
   options.stdout_to_file = true;
   terminal_run t(long_section(30), {"long"}, options);
   ASSERT_TRUE(t.wait_for_prompt());
   t.type(" ");
-  ASSERT_TRUE(t.wait_until([&] { return t.row(24) == ""; }));  // erased
+  ASSERT_TRUE(t.wait_until([&] { return t.prompts_written() == 2; }));
   ASSERT_TRUE(t.wait_for_prompt());
   t.type(" ");
   EXPECT_EQ(t.wait_for_end(), 0);
-  EXPECT_EQ(
-      t.stdout_file(), frame + "\n* LONG * section\n" + frame + "\n" + [] {
-        std::string body;
-        for (int n = 1; n <= 30; ++n)
-          body += "line " + std::to_string(n) + "\n";
-        return body;
-      }());
+  std::string expected = frame + "\n* LONG * section\n" + frame + "\n";
+  for (int n = 1; n <= 30; ++n)
+    expected += "line " + std::to_string(n) + "\n";
+  EXPECT_EQ(t.stdout_file(), expected);
+  EXPECT_TRUE(t.settings_as_before());
 }
 
 TEST(terminal, hang_up_at_the_prompt_ends_the_run) {
   {
+    // The shell passes the hang-up on; the program may find its input ended
+    // first, and then its output failing.
     terminal_run t(long_section(200), {"long"});
     ASSERT_TRUE(t.wait_for_prompt());
     t.hang_up();
-    EXPECT_EQ(t.wait_for_end(), 128 + SIGHUP);
+    const int status = t.wait_for_end();
+    EXPECT_TRUE(status == 128 + SIGHUP || status == 1) << status;
   }
   {
     // With the hang-up signal ignored, reads find the end of input and the
