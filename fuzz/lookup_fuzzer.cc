@@ -2,6 +2,8 @@
 // all come from the input, and what must hold for any input is checked.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     key = input.ConsumeRandomLengthString(12);
   const std::string key_bytes = input.ConsumeRandomLengthString(48);
   const std::size_t read_limit = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+  const int rows = input.ConsumeIntegralInRange<int>(0, 30);
+  const bool utf8 = input.ConsumeBool();
   const std::string manual = input.ConsumeRemainingBytesAsString();
 
   outcome shown{0, fake_host(manual)};
@@ -54,23 +58,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shown.host.read_limit = read_limit;
   run(shown, keys);
 
-  // Texts are at most 80 characters, at most 24 between two prompts, and
-  // every prompt is followed by its eraser.
+  // Texts are at most 80 characters and the line end of their row, at
+  // most 24 between two prompts, and every prompt is followed by its eraser.
   int texts = 0;
   std::size_t keys_used = 0;
   bool quit = false;
   const auto& events = shown.host.events;
   for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].first == 'm') continue;
     check(!quit, "nothing is written after a quit");
     if (events[i].first == 'o') {
-      check(events[i].second.size() <= screen_columns, "a text is at most 80 characters");
+      const std::string& text = events[i].second;
+      check(text.size() <= screen_columns ||
+                (text.size() == screen_columns + 1 && text.back() == '\n'),
+            "a text is at most 80 characters and a line feed");
       check(++texts <= page_lines, "at most 24 texts between two prompts");
       continue;
     }
     if (events[i].second != prompt) continue;  // a failure message
-    check(i + 1 < events.size() && events[i + 1] == std::make_pair('e', eraser),
+    check(i + 2 < events.size() && events[i + 1] == std::make_pair('m', std::string("1")) &&
+              events[i + 2] == std::make_pair('e', eraser),
           "every prompt is followed by its eraser");
-    ++i;
+    i += 2;
     texts = 0;
     // The key this prompt took: a byte, or a zero byte and the next one.
     int key =
@@ -80,9 +89,62 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     quit = key == 'q' || key == 'Q';
   }
-  check(!events.empty() && events.back() == std::make_pair('e', eraser),
+  check(!events.empty() && events.back() == std::make_pair('m', std::string("0")),
+        "the keyboard is left as it was found");
+  check(events.size() >= 3 && events[events.size() - 2] == std::make_pair('e', eraser),
         "the run ends with a prompt");
   check(shown.status == ((quit || keys.empty()) ? 1 : 0), "a quit happens exactly at q or Q");
+
+  // On a terminal: no escape sequence but a colour code reaches it, no
+  // control byte but those the DOS screen obeyed, colours are put back
+  // before each prompt, and pages fit the terminal's height.
+  outcome on_screen{0, fake_host(manual)};
+  on_screen.host.keys = key_bytes;
+  on_screen.host.kind = output_kind::terminal;
+  on_screen.host.rows = {rows};
+  on_screen.host.utf8 = utf8;
+  run(on_screen, keys);
+  const int page = rows > 0 && rows <= page_lines ? std::max(rows - 1, 1) : page_lines;
+  bool coloured = false;
+  texts = 0;
+  const auto& drawn = on_screen.host.events;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const std::string& text = drawn[i].second;
+    if (drawn[i].first == 'm') {
+      if (text == "2") {
+        check(!coloured || (i > 0 && drawn[i - 1] == std::make_pair('o', std::string("\x1b[0m"))),
+              "colours are put back before the prompt");
+        coloured = false;
+        texts = 0;
+      }
+      continue;
+    }
+    if (drawn[i].first != 'o') continue;
+    if (text != "\x1b[0m") check(++texts <= page, "a page fits the terminal");
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const unsigned char c = static_cast<unsigned char>(text[k]);
+      if (c == 0x1B) {
+        std::size_t end = k + 1;
+        check(end < text.size() && text[end] == '[', "an escape begins a colour code");
+        ++end;
+        while (end < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == ';'))
+          ++end;
+        check(end < text.size() && text[end] == 'm', "an escape begins a colour code");
+        coloured = true;
+        k = end;
+        continue;
+      }
+      const bool row_end = c == '\r' && k + 2 == text.size() && text[k + 1] == '\n';
+      check(c >= 0x20 || c == '\t' || c == '\n' || c == '\a' || c == '\b' || row_end,
+            "no control byte reaches the terminal");
+      check(c != 0x7F, "no delete byte reaches the terminal");
+    }
+  }
+  if (page == page_lines) {
+    check(on_screen.host.err == shown.host.err && on_screen.status == shown.status,
+          "a terminal of 25 rows or more pauses as a device does");
+  }
 
   // Nothing after the first Ctrl-Z is ever shown: the run is the same
   // without it.
