@@ -64,8 +64,7 @@ bool console::show_line(const char* text) {
   if (kind_ == output_kind::terminal) {
     n = screen_.draw(text, size, out);
   } else {
-    std::memcpy(out, text, size);
-    n = size;
+    n = static_cast<std::size_t>(std::copy_n(text, size, out) - out);
   }
   // A terminal may defer the wrap after the last column, or be wider than
   // the screen, so it is given the move to the next row; a file is given a

@@ -137,7 +137,7 @@ bool broken_off_at_end(const unsigned char* text, std::size_t size) {
 
 // TAB, LF, BEL and BS did on DOS what they do on a terminal.
 bool goes_as_it_is(unsigned char c) {
-  return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\a' || c == '\b';
+  return c == '\t' || c == '\n' || c == '\a' || c == '\b';
 }
 
 }  // namespace
@@ -164,15 +164,12 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
       }
       if (broken_off_at_end(bytes + i, size - i)) break;
     }
-    if (goes_as_it_is(c)) {
-      out[n++] = static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      if (utf8_terminal_) {
-        n += put_utf8(c == 0x7F ? delete_glyph : control_glyphs[c], out + n);
-      } else {
-        out[n++] = '?';
-      }
-    } else if (charset_ == charset::cp437) {
+    const bool control = (c < 0x20 || c == 0x7F) && !goes_as_it_is(c);
+    if (control && utf8_terminal_) {
+      n += put_utf8(c == 0x7F ? delete_glyph : control_glyphs[c], out + n);
+    } else if (control) {
+      out[n++] = '?';
+    } else if (c >= 0x80 && charset_ == charset::cp437) {
       n += put_utf8(cp437_high[c - 0x80], out + n);
     } else {
       out[n++] = static_cast<char>(c);

@@ -215,6 +215,8 @@ extern "C" void restore_terminal_and_stop(int sig) {
   sigaddset(&stop, sig);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   (void)raise(sig);  // stops here until SIGCONT
+  // raise returns once the stop is over.
+  // cppcheck-suppress unreachableCode
   catch_signal(sig, restore_terminal_and_stop);
   apply_keyboard_mode(current_mode);
 }
