@@ -54,10 +54,9 @@ bool console::show_line(const char* text) {
   ++page_count_;
   // A longer text is cut to the screen's width with no line end of its own:
   // the console's wrap after the last column started the next row.
-  std::size_t size = std::min(std::strlen(text), screen_columns);
+  const std::size_t size = std::min(std::strlen(text), screen_columns);
   const bool line_feed = size != 0 && text[size - 1] == '\n';
   const bool fills_row = size == screen_columns && !line_feed;
-  if (line_feed) --size;
 
   char out[dos_screen::growth * screen_columns + 2];
   std::size_t n = 0;
@@ -66,14 +65,16 @@ bool console::show_line(const char* text) {
   } else {
     n = static_cast<std::size_t>(std::copy_n(text, size, out) - out);
   }
+  // The line feed goes as it is, so it still ends the text.
+  if (line_feed && cr_lf_) {
+    out[n - 1] = '\r';
+    out[n++] = '\n';
+  }
   // A terminal may defer the wrap after the last column, or be wider than
   // the screen, so it is given the move to the next row; a file is given a
   // line end for it, so that it keeps the rows the screen showed.
-  if (fills_row && kind_ == output_kind::terminal) {
-    out[n++] = '\r';
-    out[n++] = '\n';
-  } else if (line_feed || fills_row) {
-    if (cr_lf_) out[n++] = '\r';
+  if (fills_row) {
+    if (kind_ == output_kind::terminal || cr_lf_) out[n++] = '\r';
     out[n++] = '\n';
   }
   if (!write(out, n)) return report_write_failure();

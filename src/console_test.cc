@@ -64,7 +64,7 @@ struct cut_case {
   std::string text;
   std::string device;    // written to a file or a device
   std::string terminal;  // written to a terminal
-  std::string cr_lf;     // written to a file by a host whose lines end in CR LF
+  std::string cr_lf;     // written by a host whose lines end in CR LF
 };
 
 TEST(console, cuts_lines_to_eighty_columns_and_keeps_the_rows) {
@@ -92,15 +92,18 @@ TEST(console, cuts_lines_to_eighty_columns_and_keeps_the_rows) {
       EXPECT_EQ(h.out, kind == output_kind::terminal ? c.terminal : c.device)
           << c.text << " to kind " << static_cast<int>(kind);
     }
-    fake_host h;
-    h.kind = output_kind::file;
-    h.cr_lf = true;
-    {
-      console con(h);
-      ASSERT_TRUE(con.show_line(c.text.c_str()));
-      ASSERT_TRUE(con.flush());
+    // A host whose lines end in CR LF gets them so on every kind of output.
+    for (const output_kind kind : {output_kind::device, output_kind::file, output_kind::terminal}) {
+      fake_host h;
+      h.kind = kind;
+      h.cr_lf = true;
+      {
+        console con(h);
+        ASSERT_TRUE(con.show_line(c.text.c_str()));
+        ASSERT_TRUE(con.flush());
+      }
+      EXPECT_EQ(h.out, c.cr_lf) << c.text << " to kind " << static_cast<int>(kind);
     }
-    EXPECT_EQ(h.out, c.cr_lf) << c.text;
   }
 }
 
@@ -149,6 +152,9 @@ TEST(console, terminal_gets_the_drawn_text) {
   const std::string text = std::string(76, 'g') + "\x01\x1b[0m";
   ASSERT_TRUE(con.show_line(text.c_str()));
   EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\n");
+  // Not cut, the same code is no colour code, and is drawn.
+  ASSERT_TRUE(con.show_line("ab\x1b[0\n"));
+  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\nab\u2190[0\n");
 }
 
 TEST(console, colours_are_put_back_before_the_prompt) {
