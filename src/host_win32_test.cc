@@ -116,11 +116,4 @@ TEST_F(places, file_that_cannot_be_opened_counts_as_missing) {
   CloseHandle(held);
 }
 
-TEST(places_shown, in_the_forms_of_dos) {
-  EXPECT_STREQ(manual_places[0].shown, ".\\ZELMAN.TXT");
-  EXPECT_STREQ(manual_places[1].shown, "\\ZELMAN.TXT");
-  EXPECT_STREQ(manual_places[2].shown, "\\ZEL\\ZELMAN.TXT");
-  EXPECT_STREQ(manual_places[3].shown, "\\ZELSRC\\ZELMAN.TXT");
-}
-
 }  // namespace

@@ -353,7 +353,11 @@ TEST(faults, write_that_fails_is_reported_with_the_system_reason) {
   r.request.out = out_to::read_only_file;
   const run_outcome outcome = run_zelman(r.request);
   EXPECT_EQ(outcome.status, 1u);
-  EXPECT_EQ(outcome.err, "Cannot write output: Access denied\r\n[prompt]\r\n");
+  // The reason in the system's words ("Access denied" under wine, "Access
+  // is denied" on Windows), on one line, without its full stop.
+  EXPECT_EQ(outcome.err.substr(0, 27), "Cannot write output: Access");
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 11) << outcome.err;
+  EXPECT_EQ(outcome.err.substr(outcome.err.size() - 13), "d\r\n[prompt]\r\n") << outcome.err;
 }
 
 TEST(faults, pipe_closed_by_its_reader_is_reported) {

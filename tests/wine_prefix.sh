@@ -10,15 +10,18 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
 case $action in
 start)
   if [ ! -f "$prefix/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
   fi
   mkdir -p "$root"
   ln -sfn "$root" "$prefix/dosdevices/y:"
-  # Ends by itself a while after the last run, should the stop never come.
-  wineserver -p60
+  # Ends by itself a while after the last run, should the stop never come;
+  # fails when a server is running already, which serves as well. Neither
+  # it nor wine's services may hold this script's output open, or the test
+  # lasts until they end.
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
   # wine's services start here, outside any test's pipes.
-  wine cmd /c exit >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
   ;;
 stop)
   wineserver -k || true
