@@ -11,6 +11,7 @@
 
 #include "host.h"
 #include "lookup.h"
+#include "win32_files.h"
 
 namespace {
 
@@ -34,36 +35,12 @@ class places : public ::testing::Test {
     remove_tree(top_);
   }
 
-  static void remove_tree(const std::string& dir) {
-    WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string path = dir + "\\" + name;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-          remove_tree(path);
-        } else {
-          DeleteFileA(path.c_str());
-        }
-      } while (FindNextFileA(find, &entry) != 0);
-      FindClose(find);
-    }
-    RemoveDirectoryA(dir.c_str());
-  }
-
   // Creates `path` (with '\' between its parts) under the top directory,
   // with its directories, holding `text`.
   void put(const std::string& path, const std::string& text) {
     for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
       CreateDirectoryA((top_ + "\\" + path.substr(0, at)).c_str(), nullptr);
-    const HANDLE file = CreateFileA((top_ + "\\" + path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    ASSERT_TRUE(write_whole_file(top_ + "\\" + path, text)) << path;
   }
 
   // Opens the manual as the program does and tells what it holds, or

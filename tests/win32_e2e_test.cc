@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "win32_files.h"
+
 namespace {
 
 const std::string prompt = "<Press a key to continue, or q to quit>";
@@ -66,12 +68,7 @@ bool exists(const std::string& path) {
 }
 
 void write_file(const std::string& path, const std::string& text) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  ASSERT_TRUE(write_whole_file(path, text)) << path;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -80,25 +77,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
     lines.push_back(text.substr(begin, end - begin));
   return lines;
-}
-
-void remove_tree(const std::string& dir) {
-  WIN32_FIND_DATAA entry;
-  const HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = dir + "\\" + name;
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        remove_tree(path);
-      } else {
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(find, &entry) != 0);
-    FindClose(find);
-  }
-  RemoveDirectoryA(dir.c_str());
 }
 
 // A directory of its own for a run, removed with everything in it.
