@@ -1,0 +1,400 @@
+// The host on Windows: files, standard handles and the console.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "console_keys.h"
+#include "console_text.h"
+#include "host.h"
+
+const manual_place manual_places[manual_place_count] = {
+    {false, "zelman.txt", ".\\ZELMAN.TXT"},
+    {true, "zelman.txt", "\\ZELMAN.TXT"},
+    {true, "zel/zelman.txt", "\\ZEL\\ZELMAN.TXT"},
+    {true, "zelsrc/zelman.txt", "\\ZELSRC\\ZELMAN.TXT"},
+};
+// A path from the root of the current directory's drive, or of its share
+// when that is a UNC path.
+const char root_directory[] = "\\";
+const char current_directory[] = ".";
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+static_assert(console_key::left_alt == LEFT_ALT_PRESSED &&
+                  console_key::right_alt == RIGHT_ALT_PRESSED &&
+                  console_key::left_ctrl == LEFT_CTRL_PRESSED &&
+                  console_key::right_ctrl == RIGHT_CTRL_PRESSED &&
+                  console_key::shift == SHIFT_PRESSED,
+              "control key bits as the console sets them");
+static_assert(console_key::up == VK_UP && console_key::page_down == VK_NEXT &&
+                  console_key::del == VK_DELETE && console_key::f1 == VK_F1 &&
+                  console_key::f12 == VK_F12 && console_key::alt == VK_MENU &&
+                  console_key::escape == VK_ESCAPE && console_key::tab == VK_TAB,
+              "virtual keys as the console numbers them");
+
+// The longest path built for the manual, in UTF-16 units.
+constexpr std::size_t path_max = 1024;
+// Bytes of text converted for the console at a time.
+constexpr std::size_t piece_max = 512;
+
+bool is_console(HANDLE handle, DWORD* mode) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, mode) != 0;
+}
+
+// Writes everything to a file, a pipe or a device, or returns false with
+// the error in GetLastError.
+bool write_all(HANDLE handle, const char* text, std::size_t size) {
+  while (size != 0) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    DWORD written = 0;
+    if (WriteFile(handle, text, want, &written, nullptr) == 0) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    text += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool write_wide(HANDLE console, const char16_t* text, std::size_t size) {
+  while (size != 0) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 14));
+    DWORD written = 0;
+    if (WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), want, &written, nullptr) ==
+        0) {
+      return false;
+    }
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    text += written;
+    size -= written;
+  }
+  return true;
+}
+
+// The console's modes as found at the start, taken once, and the
+// program's own; the Ctrl-C handler, which runs on a thread of its own,
+// reads them.
+struct console_modes {
+  HANDLE input = nullptr;
+  HANDLE output = nullptr;
+  DWORD found_input = 0;
+  DWORD found_output = 0;
+  DWORD output_input = 0;  // for keyboard_mode::output
+  DWORD prompt_input = 0;
+  DWORD own_output = 0;
+  bool input_is_console = false;
+  bool output_is_console = false;
+};
+console_modes modes;
+
+void restore_found_modes() {
+  if (modes.input_is_console) SetConsoleMode(modes.input, modes.found_input);
+  if (modes.output_is_console) SetConsoleMode(modes.output, modes.found_output);
+}
+
+// Ctrl-C during output, Ctrl-Break, and the console closing end the run as
+// they always do, with the console put back first.
+BOOL WINAPI restore_console_and_end(DWORD) {
+  restore_found_modes();
+  return FALSE;
+}
+
+class win32_host final : public host {
+ public:
+  win32_host()
+      : in_(GetStdHandle(STD_INPUT_HANDLE)),
+        out_(GetStdHandle(STD_OUTPUT_HANDLE)),
+        err_(GetStdHandle(STD_ERROR_HANDLE)) {
+    DWORD mode = 0;
+    in_console_ = is_console(in_, &mode);
+    out_console_ = is_console(out_, &mode);
+    err_console_ = is_console(err_, &mode);
+  }
+
+  bool open_manual_file(const char* dir, const char* path) override {
+    close_manual();
+    wchar_t full[path_max];
+    if (!build_path(dir, path, full)) return false;
+    // A directory does not open without backup semantics: it counts as
+    // missing, as any file that cannot be read.
+    const HANDLE file =
+        CreateFileW(full, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+      CloseHandle(file);
+      return false;
+    }
+    manual_ = file;
+    return true;
+  }
+
+  long read_manual(char* buffer, std::size_t size) override {
+    if (manual_ == INVALID_HANDLE_VALUE) return -1;
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    if (ReadFile(manual_, buffer, want, &got, nullptr) == 0) return -1;
+    return static_cast<long>(got);
+  }
+
+  void close_manual() override {
+    if (manual_ != INVALID_HANDLE_VALUE) CloseHandle(manual_);
+    manual_ = INVALID_HANDLE_VALUE;
+  }
+
+  // The NUL device is a character device but no console; files and pipes
+  // are both written in blocks.
+  output_kind stdout_kind() override {
+    if (out_console_) return output_kind::terminal;
+    return GetFileType(out_) == FILE_TYPE_CHAR ? output_kind::device : output_kind::file;
+  }
+
+  bool line_ends_in_cr_lf() override { return true; }
+
+  int terminal_rows() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!out_console_ || GetConsoleScreenBufferInfo(out_, &info) == 0) return 0;
+    return info.srWindow.Bottom - info.srWindow.Top + 1;
+  }
+
+  // The console is written in UTF-16, so it shows every character.
+  bool terminal_takes_utf8() override { return out_console_; }
+
+  bool write_stdout(const char* text, std::size_t size) override {
+    const bool written = out_console_ ? write_console(text, size) : write_all(out_, text, size);
+    if (!written) write_error_ = GetLastError();
+    return written;
+  }
+
+  const char* write_error() override {
+    wchar_t wide[256];
+    const DWORD size = FormatMessageW(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+        nullptr, write_error_, 0, wide, sizeof wide / sizeof wide[0], nullptr);
+    int n = size == 0 ? 0
+                      : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), reason_,
+                                            sizeof reason_ - 1, nullptr, nullptr);
+    // One line, without the closing full stop, as the reasons read on
+    // other systems.
+    while (n > 0 && (reason_[n - 1] == ' ' || reason_[n - 1] == '\r' || reason_[n - 1] == '\n'))
+      --n;
+    if (n > 0 && reason_[n - 1] == '.') --n;
+    if (n <= 0) {
+      std::strcpy(reason_, "Error ");
+      n = 6;
+      char digits[12];
+      int d = 0;
+      for (DWORD code = write_error_; d == 0 || code != 0; code /= 10)
+        digits[d++] = static_cast<char>('0' + code % 10);
+      while (d > 0)
+        reason_[n++] = digits[--d];
+    }
+    reason_[n] = '\0';
+    return reason_;
+  }
+
+  void write_stderr(const char* text, std::size_t size) override {
+    if (err_console_) wrapped_ = false;  // the cursor has moved on
+    // Each line feed goes out as CR LF, a piece at a time.
+    char piece[2 * piece_max];
+    while (size != 0) {
+      std::size_t n = 0;
+      std::size_t used = 0;
+      for (; used < size && n + 2 <= sizeof piece; ++used) {
+        if (text[used] == '\n') piece[n++] = '\r';
+        piece[n++] = text[used];
+      }
+      if (err_console_) {
+        write_utf8(err_, piece, n);
+      } else {
+        write_all(err_, piece, n);
+      }
+      text += used;
+      size -= used;
+    }
+  }
+
+  int read_key_byte() override {
+    if (pending_ != 0) {
+      --pending_;
+      return key_[key_size_ - 1 - pending_ % key_size_];
+    }
+    if (!in_console_) {
+      unsigned char byte = 0;
+      DWORD got = 0;
+      return ReadFile(in_, &byte, 1, &got, nullptr) != 0 && got == 1 ? byte : no_key;
+    }
+    for (;;) {
+      INPUT_RECORD record;
+      DWORD got = 0;
+      if (ReadConsoleInputW(in_, &record, 1, &got) == 0 || got != 1) return no_key;
+      if (record.EventType != KEY_EVENT) continue;  // mouse, focus, menu, size
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      console_key_event event;
+      event.key_down = key.bKeyDown != 0;
+      event.virtual_key = key.wVirtualKeyCode;
+      event.scan_code = key.wVirtualScanCode;
+      event.character = static_cast<char16_t>(key.uChar.UnicodeChar);
+      event.control_keys = key.dwControlKeyState;
+      key_size_ = translate_console_key(event, key_);
+      if (key_size_ == 0) continue;
+      // A key held down comes as one event with a count: each repeat is a
+      // key press, as it was in the PC's keyboard buffer.
+      const unsigned repeats = std::max<unsigned>(key.wRepeatCount, 1U);
+      pending_ = static_cast<unsigned>(key_size_) * repeats - 1;
+      return key_[0];
+    }
+  }
+
+  void set_keyboard_mode(keyboard_mode mode) override {
+    if (!modes_taken_) take_modes();
+    if (mode == keyboard_mode::as_found) {
+      restore_found_modes();
+      return;
+    }
+    if (modes.input_is_console) {
+      SetConsoleMode(in_, mode == keyboard_mode::prompt ? modes.prompt_input : modes.output_input);
+    }
+    if (modes.output_is_console) SetConsoleMode(out_, modes.own_output);
+  }
+
+ private:
+  // `dir` and `path` joined, with '/' as '\'. Returns false when too long.
+  static bool build_path(const char* dir, const char* path, wchar_t (&full)[path_max]) {
+    char joined[path_max];
+    const std::size_t dir_size = std::strlen(dir);
+    const std::size_t path_size = std::strlen(path);
+    if (dir_size + 1 + path_size + 1 > sizeof joined) return false;
+    std::memcpy(joined, dir, dir_size);
+    std::size_t n = dir_size;
+    // The root is "\" already; a second one would begin a UNC name.
+    if (n == 0 || (joined[n - 1] != '\\' && joined[n - 1] != '/')) joined[n++] = '\\';
+    for (std::size_t i = 0; i < path_size; ++i)
+      joined[n++] = path[i] == '/' ? '\\' : path[i];
+    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, joined, static_cast<int>(n),
+                                         full, static_cast<int>(path_max) - 1);
+    if (wide <= 0) return false;
+    full[wide] = L'\0';
+    return true;
+  }
+
+  void take_modes() {
+    modes_taken_ = true;
+    modes.input = in_;
+    modes.output = out_;
+    DWORD found = 0;
+    if (is_console(in_, &found)) {
+      modes.found_input = found;
+      // No line editing and no echo, so that keys typed ahead wait unseen
+      // for the prompts; key events rather than terminal sequences. Ctrl-C
+      // ends the run while text is written and is a key at the prompt.
+      const DWORD own = found & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                    ENABLE_VIRTUAL_TERMINAL_INPUT);
+      modes.output_input = own | ENABLE_PROCESSED_INPUT;
+      modes.prompt_input = own & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT);
+      modes.input_is_console = true;
+    }
+    if (is_console(out_, &found)) {
+      modes.found_output = found;
+      // Colour codes are taken where the console knows them; elsewhere
+      // they are left out rather than shown as text.
+      modes.own_output = found | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+      colour_codes_ = SetConsoleMode(out_, modes.own_output) != 0;
+      if (!colour_codes_) modes.own_output = found | ENABLE_PROCESSED_OUTPUT;
+      SetConsoleMode(out_, found);
+      modes.output_is_console = true;
+    }
+    if (modes.input_is_console || modes.output_is_console) {
+      SetConsoleCtrlHandler(restore_console_and_end, TRUE);
+    }
+  }
+
+  // Writes UTF-8 text to a console as UTF-16.
+  bool write_utf8(HANDLE console, const char* text, std::size_t size) {
+    char16_t wide[piece_max];
+    while (size != 0) {
+      const std::size_t piece = utf8_piece_size(text, size, piece_max);
+      const std::size_t n = utf8_to_utf16(text, piece, wide);
+      if (!write_wide(console, wide, n)) return false;
+      text += piece;
+      size -= piece;
+    }
+    return true;
+  }
+
+  // Writes standard output's text to the console. A text that reaches the
+  // end of a row leaves the cursor at the start of the next one on a
+  // console that wraps at once, or at the end of the row on one that wraps
+  // late, does not wrap, or is wider: the CR LF after it moves to the next
+  // row only where the wrap has not already done so.
+  bool write_console(const char* text, std::size_t size) {
+    char16_t wide[piece_max];
+    while (size != 0) {
+      const std::size_t piece = utf8_piece_size(text, size, piece_max);
+      std::size_t n = utf8_to_utf16(text, piece, wide);
+      if (!colour_codes_) n = remove_colour_codes(wide, n);
+      text += piece;
+      size -= piece;
+      std::size_t begin = 0;
+      while (begin < n) {
+        std::size_t end = begin;
+        while (end < n && !(wide[end] == '\r' && end + 1 < n && wide[end + 1] == '\n'))
+          ++end;
+        if (end > begin) {
+          if (!write_wide(out_, wide + begin, end - begin)) return false;
+          wrapped_ = ends_in_shown_character(wide + begin, end - begin) && at_row_start();
+        }
+        if (end == n) break;
+        if (!wrapped_ && !write_wide(out_, u"\r\n", 2)) return false;
+        wrapped_ = false;
+        begin = end + 2;
+      }
+    }
+    return true;
+  }
+
+  bool at_row_start() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    return GetConsoleScreenBufferInfo(out_, &info) != 0 && info.dwCursorPosition.X == 0;
+  }
+
+  const HANDLE in_;
+  const HANDLE out_;
+  const HANDLE err_;
+  bool in_console_ = false;
+  bool out_console_ = false;
+  bool err_console_ = false;
+  bool modes_taken_ = false;
+  bool colour_codes_ = false;  // the console takes colour codes
+  // The last text written to the console ended where its wrap put the
+  // cursor at the start of a row.
+  bool wrapped_ = false;
+  HANDLE manual_ = INVALID_HANDLE_VALUE;
+  DWORD write_error_ = 0;
+  char reason_[512] = {};
+  // The DOS form of the last key, and how many of its bytes (repeats
+  // included) are still to be given.
+  unsigned char key_[2] = {};
+  std::size_t key_size_ = 1;
+  unsigned pending_ = 0;
+};
+
+}  // namespace
+
+host& system_host() {
+  static win32_host the_host;
+  return the_host;
+}

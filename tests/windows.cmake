@@ -1,0 +1,54 @@
+# The tests of the Windows program. Cross-built, they run under a private
+# wine that a fixture starts and stops.
+target_sources(zelman_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/host_win32_test.cc)
+# Found in the sources, since a cross build cannot run the tests to list
+# them.
+gtest_add_tests(TARGET zelman_unit_tests TEST_LIST zelman_windows_tests)
+# It expects the places in their POSIX forms; the Windows forms are tested
+# end to end.
+set_tests_properties(lookup.without_a_manual_lists_the_places PROPERTIES DISABLED TRUE)
+
+# Golden cases and runs with standard output to a file, a pipe and NUL.
+add_executable(zelman_win32_e2e_tests win32_e2e_test.cc)
+target_link_libraries(zelman_win32_e2e_tests PRIVATE GTest::gtest_main)
+target_compile_options(zelman_win32_e2e_tests PRIVATE ${zelman_warnings})
+target_compile_definitions(zelman_win32_e2e_tests PRIVATE
+  ZELMAN_BINARY="$<TARGET_FILE:zelman>"
+  ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
+add_dependencies(zelman_win32_e2e_tests zelman)
+gtest_add_tests(TARGET zelman_win32_e2e_tests TEST_LIST zelman_e2e_tests)
+list(APPEND zelman_windows_tests ${zelman_e2e_tests})
+
+if(NOT CMAKE_CROSSCOMPILING)
+  return()
+endif()
+
+set(zelman_wine_prefix ${CMAKE_BINARY_DIR}/wine)
+set(zelman_wine_root ${CMAKE_BINARY_DIR}/wine-root)
+set(zelman_wine_script ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh)
+add_test(NAME wine_start COMMAND sh ${zelman_wine_script} start ${zelman_wine_prefix} ${zelman_wine_root})
+add_test(NAME wine_stop COMMAND sh ${zelman_wine_script} stop ${zelman_wine_prefix} ${zelman_wine_root})
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# The console as wine shows it on a pseudo-terminal, read through pyte.
+set(zelman_python "")
+find_program(zelman_python_on_path python3)
+foreach(candidate ${zelman_python_on_path} /usr/bin/python3)
+  execute_process(COMMAND ${candidate} -c "import pexpect, pyte"
+    RESULT_VARIABLE zelman_python_missing OUTPUT_QUIET ERROR_QUIET)
+  if(zelman_python_missing EQUAL 0)
+    set(zelman_python ${candidate})
+    break()
+  endif()
+endforeach()
+if(NOT zelman_python)
+  message(FATAL_ERROR "The console tests need python3 with pexpect and pyte")
+endif()
+add_test(NAME wine_console
+  COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>)
+list(APPEND zelman_windows_tests wine_console)
+
+set_tests_properties(${zelman_windows_tests} PROPERTIES
+  FIXTURES_REQUIRED wine
+  ENVIRONMENT "WINEPREFIX=${zelman_wine_prefix};ZELMAN_TEST_DRIVE=Y:;WINEDEBUG=-all;WINEDLLOVERRIDES=winedbg.exe=d")

@@ -1,0 +1,180 @@
+# zelman.exe on wine's console from a pseudo-terminal, its screen read
+# through a terminal emulator, as a person at the keyboard would see it.
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+import pexpect
+import pyte
+
+ZELMAN = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman.exe")
+PROMPT = "<Press a key to continue, or q to quit>"
+FRAME = "*" * 40
+
+
+def section(heading, body):
+    return FRAME + "\r\n* " + heading + "\r\n" + FRAME + "\r\n" + "".join(line + "\r\n" for line in body)
+
+
+class Run:
+    """One run of zelman.exe in a directory of its own, on a terminal."""
+
+    def __init__(self, manual, args, columns=80, rows=25):
+        self.dir = tempfile.mkdtemp(prefix="zelman-console-")
+        with open(os.path.join(self.dir, "zelman.txt"), "wb") as f:
+            f.write(manual.encode("latin-1") if isinstance(manual, str) else manual)
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        env = dict(os.environ, LANG="C.UTF-8")
+        self.child = pexpect.spawn("wine", [ZELMAN] + args, cwd=self.dir, env=env,
+                                   dimensions=(rows, columns))
+
+    def pump(self, seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            try:
+                self.stream.feed(self.child.read_nonblocking(65536, timeout=0.05))
+            except pexpect.TIMEOUT:
+                pass
+            except pexpect.EOF:
+                return False
+        return True
+
+    def wait_for(self, text, seconds=10):
+        end = time.time() + seconds
+        while time.time() < end:
+            if any(text in row for row in self.screen.display):
+                return True
+            if not self.pump(0.1):
+                return any(text in row for row in self.screen.display)
+        return False
+
+    # The keys are written one press at a time: wine reads a sequence that
+    # arrives in pieces as several keys.
+    def press(self, key):
+        self.child.send(key)
+        self.pump(0.3)
+
+    def status(self, seconds=10):
+        end = time.time() + seconds
+        while time.time() < end and self.pump(0.1):
+            pass
+        self.child.close()
+        return self.child.exitstatus
+
+    def rows(self):
+        return [row.rstrip() for row in self.screen.display]
+
+    def close(self):
+        if self.child.isalive():
+            self.child.terminate(force=True)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def numbered(count):
+    return section("TOPIC * numbered lines", ["line %d" % n for n in range(1, count + 1)])
+
+
+class console(unittest.TestCase):
+    def run_zelman(self, manual, args, **size):
+        run = Run(manual, args, **size)
+        self.addCleanup(run.close)
+        return run
+
+    def test_keys_answer_the_prompts_unseen(self):
+        # 3 + 40 lines: one page pause and the last prompt.
+        run = self.run_zelman(numbered(40), ["topic"])
+        self.assertTrue(run.wait_for(PROMPT), run.rows())
+        self.assertEqual(run.rows()[23], "line 21")
+        run.press(b"\x1b[A")  # Up: a key of two bytes, one key press
+        self.assertTrue(run.wait_for("line 40"), run.rows())
+        self.assertTrue(run.wait_for(PROMPT))
+        # The prompt was erased and the text went on on its row; nothing
+        # of the key showed.
+        rows = run.rows()
+        self.assertIn("line 22", rows)
+        self.assertNotIn("[A", "".join(rows))
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
+
+    def test_quit_keys_and_keys_that_go_on(self):
+        keys = [
+            (b"q", 1), (b"Q", 1),
+            (b"\x1b[6~", 1),     # Page Down: 0,51h
+            (b"\x1b[21;3~", 1),  # Alt-F10: 0,71h
+            (b"x", 0), (b"\r", 0), (b"\x1bOP", 0), (b"\x1b[6;5~", 0),
+            (b"\x1bq", 0),       # Alt-Q: 0,10h
+            ("é".encode(), 0),
+        ]
+        for key, status in keys:
+            with self.subTest(key=key):
+                run = self.run_zelman(numbered(10), ["topic"])
+                self.assertTrue(run.wait_for(PROMPT))
+                run.press(key)
+                self.assertEqual(run.status(), status)
+
+    def test_keys_typed_ahead_answer_the_next_prompts(self):
+        run = self.run_zelman(numbered(70), ["topic"])  # three pauses, then the last prompt
+        self.assertTrue(run.wait_for(PROMPT))
+        run.press(b"abc")
+        self.assertTrue(run.wait_for("line 70"), run.rows())
+        self.assertTrue(run.wait_for(PROMPT))
+        run.press(b"d")
+        self.assertEqual(run.status(), 0)
+        self.assertNotIn("abc", "".join(run.rows()))
+
+    def test_a_full_row_moves_to_the_next_row_once(self):
+        manual = section("WIDE * rows", ["w" * 90, "next"])  # cut to 80
+        for columns in (80, 100, 60):
+            with self.subTest(columns=columns):
+                run = self.run_zelman(manual, ["wide"], columns=columns)
+                self.assertTrue(run.wait_for(PROMPT))
+                rows = run.rows()
+                first = rows.index("w" * min(80, columns))
+                expected = ["w" * 80] if columns >= 80 else ["w" * columns, "w" * (80 - columns)]
+                self.assertEqual(rows[first:first + len(expected) + 1], expected + ["next"], rows)
+                run.press(b"x")
+                self.assertEqual(run.status(), 0)
+
+    def test_colour_codes_colour_the_text(self):
+        run = self.run_zelman(section("GREEN * colours", ["a \x1b[1;32mgreen\x1b[0m word"]), ["green"])
+        self.assertTrue(run.wait_for(PROMPT))
+        row = run.rows().index("a green word")
+        cells = run.screen.buffer[row]
+        self.assertEqual(cells[2].fg, "green")
+        self.assertTrue(cells[2].bold)
+        self.assertEqual(cells[0].fg, "default")
+        self.assertEqual(cells[8].fg, "default")
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
+
+    def test_a_code_page_437_box_shows_as_a_box(self):
+        box = b"\xda\xc4\xc4\xbf\r\n\xb3\x82t\xe9\xb3\r\n\xc0\xc4\xc4\xd9\r\n"
+        manual = section("BOX * lines", []).encode() + box
+        run = self.run_zelman(manual, ["box"])
+        self.assertTrue(run.wait_for(PROMPT))
+        rows = run.rows()
+        self.assertIn("┌──┐", rows)
+        self.assertIn("│étΘ│", rows)
+        self.assertIn("└──┘", rows)
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
+
+    def test_pages_fit_a_short_window(self):
+        run = self.run_zelman(numbered(40), ["topic"], rows=20)
+        self.assertTrue(run.wait_for(PROMPT))
+        rows = run.rows()
+        self.assertEqual(rows[-1], PROMPT)
+        self.assertEqual(rows[-2], "line 16")  # 19 lines a page: 3 of the box, 16 of text
+        run.press(b"x")
+        self.assertTrue(run.wait_for("line 35"))
+        run.press(b"x")
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
