@@ -1,7 +1,9 @@
-// The scan codes the PC enhanced keyboard gives its cursor, editing and
-// function keys, alone and with Shift, Ctrl and Alt.
+// The PC enhanced keyboard: the scan codes of its keys, and the DOS form of
+// a key press, which every host's key reading gives.
 #ifndef ZELMAN_PC_KEYBOARD_H_
 #define ZELMAN_PC_KEYBOARD_H_
+
+#include <cstddef>
 
 enum class pc_key {
   up,
@@ -60,6 +62,43 @@ inline constexpr pc_scan_codes pc_key_codes[pc_key_count] = {
 
 inline constexpr const pc_scan_codes& pc_codes(pc_key key) {
   return pc_key_codes[static_cast<int>(key)];
+}
+
+// The scan code of the key of an upper-case letter or a digit on the US
+// layout; 0 for other characters.
+inline constexpr unsigned char pc_letter_scan_code(unsigned char c) {
+  constexpr unsigned char letters[26] = {
+      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+  };
+  if (c >= 'A' && c <= 'Z') return letters[c - 'A'];
+  if (c >= '1' && c <= '9') return static_cast<unsigned char>(c - '1' + 2);
+  if (c == '0') return 0x0B;
+  return 0;
+}
+
+// The code Alt gives with the main block key of `scan_code`; 0 for none.
+// The digit row's codes move up to 78h; the letters' stay their own.
+inline constexpr unsigned char pc_alt_code(unsigned char scan_code) {
+  if (scan_code >= 0x02 && scan_code <= 0x0D) return static_cast<unsigned char>(scan_code + 0x76);
+  if (scan_code == 0x0F) return 0xA5;  // Tab
+  if (scan_code == 0x01 || scan_code == 0x0E || (scan_code >= 0x10 && scan_code <= 0x1C) ||
+      (scan_code >= 0x1E && scan_code <= 0x29) || (scan_code >= 0x2B && scan_code <= 0x35)) {
+    return scan_code;
+  }
+  return 0;
+}
+
+// Writes the DOS form of an ordinary key, its byte; returns its size.
+inline std::size_t dos_plain_key(unsigned char dos[2], unsigned char byte) {
+  dos[0] = byte;
+  return 1;
+}
+// Writes the DOS form of an extended key, a zero byte and its scan code.
+inline std::size_t dos_extended_key(unsigned char dos[2], unsigned char scan_code) {
+  dos[0] = 0;
+  dos[1] = scan_code;
+  return 2;
 }
 
 #endif  // ZELMAN_PC_KEYBOARD_H_
