@@ -31,6 +31,9 @@ class memory_host final : public host {
   }
   void close_manual() override {}
   output_kind stdout_kind() override { return kind_; }
+  bool line_ends_in_cr_lf() override { return false; }
+  int terminal_rows() override { return 0; }
+  bool terminal_takes_utf8() override { return false; }
   bool write_stdout(const char*, std::size_t size) override {
     written += size;
     return true;
@@ -38,6 +41,7 @@ class memory_host final : public host {
   const char* write_error() override { return ""; }
   void write_stderr(const char*, std::size_t) override {}
   int read_key_byte() override { return ' '; }
+  void set_keyboard_mode(keyboard_mode) override {}
 
   std::size_t written = 0;
 
