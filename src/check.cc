@@ -398,9 +398,9 @@ class checker {
     } else {
       written = written.substr(1);
     }
-    const auto first = title.find_first_not_of(" \t");
     const auto last = title.find_last_not_of(" \t\n");
-    title = first == std::string::npos ? "" : title.substr(first, last + 1 - first);
+    const auto first = title.find_first_not_of(" \t");
+    title = last == std::string::npos ? "" : title.substr(first, last + 1 - first);
     std::string listed = keyword_text;
     if (!listed.empty() && listed.back() == '\n') listed.pop_back();
     report_.sections.push_back({c.line, listed, title, words_of(written)});
