@@ -545,9 +545,9 @@ std::vector<std::string> unique_keywords(const std::vector<section_entry>& secti
     for (const std::string& word : s.keywords)
       by_upper.emplace(upper(word), word);
   }
-  std::vector<std::string> words;
-  words.reserve(by_upper.size());
-  for (const auto& entry : by_upper)
-    words.push_back(entry.second);
+  std::vector<std::string> words(by_upper.size());
+  std::transform(
+      by_upper.begin(), by_upper.end(), words.begin(),
+      [](const std::pair<const std::string, std::string>& entry) { return entry.second; });
   return words;
 }
