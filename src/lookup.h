@@ -17,5 +17,7 @@ int lookup_main(int argc, char** argv, host& h, const char* root);
 
 // Opens the manual at the first of the host's places that opens.
 bool open_manual(host& h, const char* root);
+// The same, telling which place opened; null when none did.
+const manual_place* open_manual_place(host& h, const char* root);
 
 #endif  // ZELMAN_LOOKUP_H_

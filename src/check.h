@@ -1,0 +1,48 @@
+// The manual checker: what zelman will do with each line of a manual that its
+// author may not expect, the table of contents and the keywords.
+#ifndef ZELMAN_CHECK_H_
+#define ZELMAN_CHECK_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class host;
+
+// One thing found in a manual. Line 0 stands for the manual as a whole.
+struct finding {
+  std::size_t line;
+  std::size_t column;  // where in the line it is, for the order within a line
+  bool error;          // else a warning
+  std::string text;
+};
+
+// A section as the table of contents lists it.
+struct section_entry {
+  std::size_t line;                   // of its heading
+  std::string keyword_text;           // as keys are matched against it, upper case
+  std::string title;                  // the heading's text after the keyword text
+  std::vector<std::string> keywords;  // in the letter case written
+};
+
+struct manual_report {
+  std::vector<finding> findings;  // in file order, the manual's own last
+  std::vector<section_entry> sections;
+};
+
+// Checks a manual whose bytes are `text`, read exactly as zelman reads it.
+manual_report check_manual_text(const std::string& text);
+
+// Reads the rest of the host's open manual into `text`; false on a read
+// error.
+bool read_open_manual(host& h, std::string& text);
+
+// "FILE:LINE: warning: TEXT" and a line feed, or "FILE: error: TEXT" for the
+// manual as a whole.
+std::string format_finding(const std::string& file, const finding& f);
+
+// Every keyword of `sections` once, ASCII letter case ignored, each in the
+// spelling it first has, sorted by its upper-case form.
+std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections);
+
+#endif  // ZELMAN_CHECK_H_

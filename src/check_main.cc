@@ -1,0 +1,191 @@
+// zelman-check: checks zelman manuals, or lists their sections or keywords.
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "host.h"
+#include "lookup.h"
+
+namespace {
+
+const char program[] = "zelman-check";
+
+const char usage_text[] =
+    "Usage: zelman-check [OPTION]... [MANUAL]...\n"
+    "Check zelman manuals for lines that zelman reads otherwise than they look,\n"
+    "or list their sections or keywords. With no MANUAL, use the manual zelman\n"
+    "would use from the current directory.\n"
+    "\n"
+    "  --list     print each section: its line number, keyword text and title\n"
+    "  --keys     print every keyword once, one a line, sorted\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "  --         take every later argument as a MANUAL\n"
+    "\n"
+    "Each finding is printed as FILE:LINE: warning: TEXT, or error: for one that\n"
+    "loses text for certain. Exit status: 0 when nothing was found, 1 when\n"
+    "something was, 2 when a manual could not be read or the options are wrong.\n";
+
+enum class mode { check, list, keys };
+
+constexpr int status_clean = 0;
+constexpr int status_found = 1;
+constexpr int status_trouble = 2;
+
+// Standard output fails rarely; the first failure is reported and ends the
+// run.
+class output {
+ public:
+  explicit output(host& h) : host_(h) {}
+  bool write(const std::string& text) {
+    if (failed_ || text.empty()) return !failed_;
+    if (host_.write_stdout(text.data(), text.size())) return true;
+    failed_ = true;
+    write_stderr_text(host_, program);
+    write_stderr_text(host_, ": cannot write output: ");
+    write_stderr_text(host_, host_.write_error());
+    write_stderr_text(host_, "\n");
+    return false;
+  }
+
+ private:
+  host& host_;
+  bool failed_ = false;
+};
+
+void complain(host& h, const std::string& text) {
+  const std::string line = std::string(program) + ": " + text + "\n";
+  h.write_stderr(line.data(), line.size());
+}
+
+// A place as a path a user would type: "./zelman.txt", "/zel/zelman.txt".
+std::string place_name(const char* dir, const char* path) {
+  std::string name = dir;
+  if (name.empty() || name.back() != '/') name += '/';
+  return name + path;
+}
+
+// Opens a manual named on the command line as zelman opens its own, by the
+// exact name or one that differs only in letter case: from the root when
+// the name begins with '/', else from the current directory.
+bool open_named(host& h, const std::string& name, const char* root) {
+  const bool absolute = !name.empty() && name[0] == '/';
+  std::string path;
+  for (const char c : name) {
+    // Repeated slashes would make empty names of directories.
+    if (c == '/' && (path.empty() || path.back() == '/')) continue;
+    path += c;
+  }
+  return h.open_manual_file(absolute ? root : current_directory, path.c_str());
+}
+
+struct checked {
+  std::string name;
+  manual_report report;
+};
+
+// Reads the open manual and checks it; false when it could not be read.
+bool check_open(host& h, const std::string& name, std::vector<checked>& done) {
+  std::string text;
+  const bool read = read_open_manual(h, text);
+  h.close_manual();
+  if (!read) {
+    complain(h, name + ": cannot read it");
+    return false;
+  }
+  done.push_back({name, check_manual_text(text)});
+  return true;
+}
+
+std::string without_line_end(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host& h = system_host();
+  output out(h);
+  mode chosen = mode::check;
+  bool mode_given = false;
+  std::vector<std::string> names;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options_end || arg.size() < 2 || arg[0] != '-') {
+      names.push_back(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg == "--help") {
+      return out.write(usage_text) ? status_clean : status_trouble;
+    } else if (arg == "--version") {
+      return out.write(std::string(program) + " " ZELMAN_VERSION "\n") ? status_clean
+                                                                       : status_trouble;
+    } else if ((arg == "--list" || arg == "--keys") && !mode_given) {
+      chosen = arg == "--list" ? mode::list : mode::keys;
+      mode_given = true;
+    } else {
+      complain(h, mode_given && (arg == "--list" || arg == "--keys")
+                      ? "--list and --keys cannot go together"
+                      : "unknown option '" + arg + "'");
+      complain(h, "try 'zelman-check --help'");
+      return status_trouble;
+    }
+  }
+
+  int status = status_clean;
+  std::vector<checked> done;
+  if (names.empty()) {
+    const manual_place* const place = open_manual_place(h, root_directory);
+    if (place == nullptr) {
+      std::string places;
+      for (int p = 0; p < manual_place_count; ++p) {
+        const manual_place& each = manual_places[p];
+        places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
+        places += place_name(each.under_root ? root_directory : current_directory, each.path);
+      }
+      complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
+      return status_trouble;
+    }
+    const std::string name =
+        place_name(place->under_root ? root_directory : current_directory, place->path);
+    if (chosen == mode::check) complain(h, "checking " + name + ", the manual zelman uses here");
+    if (!check_open(h, name, done)) return status_trouble;
+  }
+  for (const std::string& name : names) {
+    if (!open_named(h, name, root_directory)) {
+      complain(h, name + ": cannot open it");
+      status = status_trouble;
+    } else if (!check_open(h, name, done)) {
+      status = status_trouble;
+    }
+  }
+
+  if (chosen == mode::keys) {
+    std::vector<section_entry> sections;
+    for (const checked& c : done)
+      sections.insert(sections.end(), c.report.sections.begin(), c.report.sections.end());
+    std::string text;
+    for (const std::string& word : unique_keywords(sections))
+      text += word + "\n";
+    return out.write(text) ? status : status_trouble;
+  }
+  for (const checked& c : done) {
+    std::string text;
+    if (chosen == mode::list) {
+      // Named like grep's lines when there are several manuals.
+      const std::string prefix = names.size() > 1 ? c.name + ":" : "";
+      for (const section_entry& s : c.report.sections) {
+        text += prefix + std::to_string(s.line) + "\t" + without_line_end(s.keyword_text) + "\t" +
+                s.title + "\n";
+      }
+    } else {
+      for (const finding& f : c.report.findings)
+        text += format_finding(c.name, f);
+      if (!c.report.findings.empty() && status == status_clean) status = status_found;
+    }
+    if (!out.write(text)) return status_trouble;
+  }
+  return status;
+}
