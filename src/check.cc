@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "dos_screen.h"
 #include "host.h"
 #include "manual.h"
 
@@ -137,31 +138,17 @@ std::string characters(std::size_t first, std::size_t last) {
   return "characters " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-// The size of the colour code (ESC, '[', digits and ';', 'm') at `at`, or 0;
-// zelman sends colour codes to a terminal as they are.
-std::size_t colour_code_size(const std::string& text, std::size_t at) {
-  std::size_t i = at + 1;
-  if (i == text.size() || text[i] != '[') return 0;
-  for (++i; i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == ';'); ++i) {
-  }
-  return i < text.size() && text[i] == 'm' ? i + 1 - at : 0;
-}
-
-// Where the first byte of `text` stands that a terminal is shown as a glyph:
-// a control byte other than Tab, line feed, bell and backspace, or an Esc
-// that begins no colour code. none when there is no such byte.
+// Where the first byte of `text` stands that a terminal is shown as a glyph,
+// as zelman draws it there; none when there is no such byte.
 std::size_t first_glyph_byte(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == esc) {
-      const std::size_t colour = colour_code_size(text, i);
-      if (colour != 0) {
-        i += colour - 1;
-        continue;
-      }
-      return i;
+    const std::size_t colour = colour_code_size(bytes + i, text.size() - i);
+    if (colour != 0) {
+      i += colour - 1;
+      continue;
     }
-    if ((c < 0x20 || c == 0x7F) && c != '\t' && c != '\n' && c != '\a' && c != '\b') return i;
+    if (drawn_as_glyph(bytes[i])) return i;
   }
   return none;
 }

@@ -97,15 +97,6 @@ bool has_high_byte(const unsigned char* text, std::size_t size) {
   return false;
 }
 
-// The size of the colour code (ESC, '[', digits and ';', 'm') at `text`, or 0.
-std::size_t colour_code_size(const unsigned char* text, std::size_t size) {
-  if (size < 3 || text[1] != '[') return 0;
-  std::size_t i = 2;
-  while (i < size && is_parameter(text[i]))
-    ++i;
-  return i < size && text[i] == 'm' ? i + 1 : 0;
-}
-
 // Whether the ESC at `text` begins what could still have been a colour code
 // when the text ends: the cut broke it off.
 bool broken_off_at_end(const unsigned char* text, std::size_t size) {
@@ -123,6 +114,18 @@ bool goes_as_it_is(unsigned char c) {
 }
 
 }  // namespace
+
+std::size_t colour_code_size(const unsigned char* text, std::size_t size) {
+  if (size < 3 || text[0] != esc || text[1] != '[') return 0;
+  std::size_t i = 2;
+  while (i < size && is_parameter(text[i]))
+    ++i;
+  return i < size && text[i] == 'm' ? i + 1 : 0;
+}
+
+bool drawn_as_glyph(unsigned char c) {
+  return (c < 0x20 || c == 0x7F) && !goes_as_it_is(c);
+}
 
 std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -146,7 +149,7 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
       }
       if (broken_off_at_end(bytes + i, size - i)) break;
     }
-    const bool control = (c < 0x20 || c == 0x7F) && !goes_as_it_is(c);
+    const bool control = drawn_as_glyph(c);
     if (control && utf8_terminal_) {
       n += put_utf8(c == 0x7F ? delete_glyph : control_glyphs[c], out + n);
     } else if (control) {

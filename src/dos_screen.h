@@ -4,6 +4,15 @@
 
 #include <cstddef>
 
+// The size of the colour code (ESC, '[', digits and ';', 'm') that begins
+// the `size` bytes at `text`, or 0: such codes go to a terminal as they are.
+std::size_t colour_code_size(const unsigned char* text, std::size_t size);
+
+// Whether a byte that begins no colour code is drawn as the PC's glyph for
+// it: every control byte, Esc included, but Tab, line feed, bell and
+// backspace.
+bool drawn_as_glyph(unsigned char c);
+
 // The colour code that puts the terminal's colours back to its defaults.
 constexpr char colour_reset[] = "\x1b[0m";
 
