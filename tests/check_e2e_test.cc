@@ -1,43 +1,13 @@
 // End-to-end tests of zelman-check: golden cases compared byte for byte, and
 // the example manual checked clean.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_zelman.h"
 
 namespace {
-
-std::vector<std::string> lines_in(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-bool file_exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> check_case_names() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(ZELMAN_CHECK_CASES_DIR)) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A case is a directory holding `manual`, copied in as zelman.txt or under
 // the name in `manual_name`; `args`, one argument a line, "zelman.txt" when
@@ -50,17 +20,15 @@ TEST_P(check_golden, matches_its_expected_output) {
   temp_dir dir;
   run_request request;
   request.dir = dir.path();
-  if (file_exists(cases + "manual")) {
+  if (exists(cases + "manual")) {
     std::string name = "zelman.txt";
-    if (file_exists(cases + "manual_name")) name = lines_in(read_file(cases + "manual_name")).at(0);
+    if (exists(cases + "manual_name")) name = lines_of(read_file(cases + "manual_name")).at(0);
     write_file(dir.file(name), read_file(cases + "manual"));
-  } else {
-    for (const char* place : {"/zelman.txt", "/zel/zelman.txt", "/zelsrc/zelman.txt"}) {
-      if (file_exists(place)) GTEST_SKIP() << "this machine has a manual at " << place;
-    }
+  } else if (machine_has_a_manual()) {
+    GTEST_SKIP() << "this machine has a manual under its root";
   }
   request.args = {"zelman.txt"};
-  if (file_exists(cases + "args")) request.args = lines_in(read_file(cases + "args"));
+  if (exists(cases + "args")) request.args = lines_of(read_file(cases + "args"));
   request.out.path = dir.file("stdout");
   request.err.path = dir.file("stderr");
 
@@ -70,11 +38,10 @@ TEST_P(check_golden, matches_its_expected_output) {
   EXPECT_EQ(std::to_string(outcome.status) + "\n", read_file(cases + "status"));
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, check_golden, ::testing::ValuesIn(check_case_names()),
+INSTANTIATE_TEST_SUITE_P(cases, check_golden,
+                         ::testing::ValuesIn(case_names(ZELMAN_CHECK_CASES_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string name = param.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
+                           return case_test_name(param.param);
                          });
 
 TEST(example_manual, checks_clean) {

@@ -1,8 +1,5 @@
 // End-to-end tests of the zelman binary: golden cases compared byte for
 // byte, and runs with standard streams that fail.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,41 +24,6 @@ std::string readable_stderr(std::string err) {
     at += 9;
   }
   return err;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    lines.push_back(text.substr(begin, end - begin));
-  }
-  return lines;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-// True when this machine keeps a manual in one of the places under its root,
-// which would answer the runs that expect none.
-bool machine_has_a_manual() {
-  for (const char* place : {"/zelman.txt", "/zel/zelman.txt", "/zelsrc/zelman.txt"}) {
-    if (exists(place)) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> case_names() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(ZELMAN_CASES_DIR)) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // A golden case is a directory holding: `args`, one search key a line;
@@ -97,11 +59,9 @@ TEST_P(golden, matches_its_expected_output) {
   EXPECT_EQ(std::to_string(outcome.status) + "\n", read_file(cases + "status"));
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names()),
+INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names(ZELMAN_CASES_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string name = param.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
+                           return case_test_name(param.param);
                          });
 
 const std::string frame(40, '*');
