@@ -548,10 +548,11 @@ TEST(terminal, code_page_437_box_is_drawn_in_its_lines) {
     EXPECT_EQ(t.wait_for_end(), 0);
   }
   {
-    // A terminal of one byte a character is given the bytes as they are.
+    // A terminal of one byte a character is given the bytes as they are,
+    // but for the C1 control codes 80h to 9Fh.
     terminal_run t(manual, {"box"}, sized(80, 25, "C"));
     ASSERT_TRUE(t.wait_for_prompt());
-    EXPECT_NE(t.written().find("\xda\xc4\xc4\xbf\r\n\xb3\x82t\xe9\xb3\r\n"), std::string::npos);
+    EXPECT_NE(t.written().find("\xda\xc4\xc4\xbf\r\n\xb3?t\xe9\xb3\r\n"), std::string::npos);
     t.type(" ");
     EXPECT_EQ(t.wait_for_end(), 0);
   }
