@@ -796,7 +796,7 @@ TEST(terminal, c1_control_codes_are_drawn_not_obeyed) {
     if (!c.row.empty()) {
       EXPECT_EQ(t.row(4), c.row) << c.locale;
     }
-    EXPECT_EQ(t.cursor_row(), 5) << c.locale;  // the prompt's row
+    EXPECT_EQ(t.cursor_row(), 5) << c.locale;          // the prompt's row
     EXPECT_FALSE(t.cell_coloured(4, 16)) << c.locale;  // the x after "31m"
     EXPECT_EQ(t.title(), "") << c.locale;
     t.type(" ");
