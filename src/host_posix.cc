@@ -266,6 +266,7 @@ void catch_signal(int sig, void (*handler)(int)) {
 // are taken afresh as found; the program's mode is set again, and a prompt
 // that was waiting is shown again, so that it still takes one key.
 extern "C" void continue_run(int) {
+  const int saved_errno = errno;
   if (settings_taken != 0) {
     struct termios now;
     if (tcgetattr(STDIN_FILENO, &now) == 0 && !same_settings(now, last_set)) take_settings(now);
@@ -277,10 +278,12 @@ extern "C" void continue_run(int) {
     write_told(STDERR_FILENO, prompt_told);
     prompt_erased = 0;
   }
+  errno = saved_errno;
 }
 
 // Stops as the shell asked, with the terminal as the shell knows it.
 extern "C" void restore_terminal_and_stop(int sig) {
+  const int saved_errno = errno;
   take_back_screen();
   if (eraser_told != nullptr) prompt_erased = 1;
   apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
@@ -295,6 +298,7 @@ extern "C" void restore_terminal_and_stop(int sig) {
   // cppcheck-suppress unreachableCode
   catch_signal(sig, restore_terminal_and_stop);
   if (!continue_caught) continue_run(SIGCONT);
+  errno = saved_errno;
 }
 
 // Holds the caught signals off for as long as it lives.
