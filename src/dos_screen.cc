@@ -18,23 +18,6 @@ constexpr char16_t control_glyphs[32] = {
 };
 constexpr char16_t delete_glyph = 0x2302;  // ⌂
 
-// Writes the UTF-8 form of `c`; returns its size.
-std::size_t put_utf8(char16_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (c >> 12));
-  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  return 3;
-}
-
 // Whether `text` is well-formed UTF-8 as far as it goes: it may begin inside
 // a character whose start the chunk before held, and end inside one that
 // the cut or the chunk's end broke off.

@@ -1,5 +1,5 @@
-// Reading UTF-8, the one reading for the screen's drawing, the Windows
-// console and the terminal's keys.
+// UTF-8, read and written in one place for the screen's drawing, the
+// Windows console and the terminal's keys.
 #include "utf8.h"
 
 utf8_character read_utf8(const unsigned char* text, std::size_t size) {
@@ -37,4 +37,20 @@ utf8_character read_utf8(const unsigned char* text, std::size_t size) {
     high = 0xBF;
   }
   return {utf8_character::form::whole, length, code};
+}
+
+std::size_t put_utf8(char16_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
 }

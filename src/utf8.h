@@ -1,4 +1,4 @@
-// Reading UTF-8: where a character ends, and whether it is whole.
+// UTF-8: where a character ends, whether it is whole, and its writing.
 #ifndef ZELMAN_UTF8_H_
 #define ZELMAN_UTF8_H_
 
@@ -22,6 +22,10 @@ struct utf8_character {
 // are at least one. Overlong forms, surrogates and anything beyond U+10FFFF
 // are broken.
 utf8_character read_utf8(const unsigned char* text, std::size_t size);
+
+// Writes the UTF-8 form of `c`, a character of the basic plane; returns
+// its size, at most 3.
+std::size_t put_utf8(char16_t c, char* out);
 
 // Whether `c` can only stand inside a character, after its first byte.
 constexpr bool is_utf8_continuation(unsigned char c) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +50,21 @@ TEST(utf8, reads_the_first_character) {
     if (c.kind == whole) {
       EXPECT_EQ(got.code, c.code) << c.name;
     }
+  }
+}
+
+TEST(utf8, writes_characters_of_the_basic_plane) {
+  const std::vector<std::pair<char16_t, std::string>> cases = {
+      {u'a', "a"},
+      {u'\u00A2', "\xc2\xa2"},
+      {u'\u07FF', "\xdf\xbf"},
+      {u'\u0800', "\xe0\xa0\x80"},
+      {u'\u2502', "\xe2\x94\x82"},
+      {u'\uFFFD', "\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) {
+    char out[3];
+    EXPECT_EQ(std::string(out, put_utf8(c.first, out)), c.second) << static_cast<unsigned>(c.first);
   }
 }
 
