@@ -85,6 +85,9 @@ struct terminal_options {
   // The manual is a FIFO the test feeds, so that the program waits for it
   // in the middle of its output; it holds the text given at the start.
   bool manual_fed = false;
+  // Standard input and standard error from and to /dev/null, as in front of
+  // a pager: "zelman KEY </dev/null 2>/dev/null | less".
+  bool no_keys_no_prompts = false;
 };
 
 class terminal_run {
@@ -146,6 +149,12 @@ class terminal_run {
           dup2(out[1], 1);
           close(out[0]);
           close(out[1]);
+        }
+        if (options.no_keys_no_prompts) {
+          const int null = open("/dev/null", O_RDWR);
+          dup2(null, 0);
+          dup2(null, 2);
+          close(null);
         }
         if (options.output_held) tcflow(slave_, TCOOFF);
         close(master_);
@@ -899,6 +908,17 @@ TEST(terminal, prompt_waits_on_the_terminal_when_output_goes_to_a_file) {
     expected += "line " + std::to_string(n) + "\n";
   EXPECT_EQ(t.stdout_file(), expected);
   EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, run_in_front_of_a_pager_leaves_the_terminal_alone) {
+  terminal_options options;
+  options.stdout_to_file = true;  // the pager's pipe
+  options.no_keys_no_prompts = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  EXPECT_EQ(t.wait_for_end(), 0);  // every prompt went on at once
+  EXPECT_EQ(t.written(), "");
+  EXPECT_TRUE(t.settings_as_before());
+  EXPECT_EQ(t.stdout_file().substr(0, frame.size()), frame);
 }
 
 TEST(terminal, hang_up_at_the_prompt_ends_the_run) {
