@@ -86,7 +86,7 @@ struct terminal_options {
   // in the middle of its output; it holds the text given at the start.
   bool manual_fed = false;
   // Standard input and standard error from and to /dev/null, as in front of
-  // a pager: "zelman KEY </dev/null 2>/dev/null | less".
+  // a pager, which then reads the keys alone.
   bool no_keys_no_prompts = false;
 };
 
