@@ -30,6 +30,40 @@ struct outcome {
   fake_host host;
 };
 
+// The last thing the host was told before event `event` of the kind that
+// `yes` and `no` name ("colours" and "no colours", say); `no` when nothing.
+std::string told_before(const fake_host& h, std::size_t event, const std::string& yes,
+                        const std::string& no) {
+  std::string last = no;
+  for (const auto& t : h.told) {
+    if (t.first > event) break;
+    if (t.second == yes || t.second == no) last = t.second;
+  }
+  return last;
+}
+
+// Whether a terminal could take a C1 control code from `text`: a byte 80h
+// to 9Fh where each byte is a character; where UTF-8 is, U+0080 to U+009F,
+// or a byte that is no part of a well-formed character.
+bool holds_c1(const std::string& text, bool utf8) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) continue;
+    if (!utf8) {
+      if (c <= 0x9F) return true;
+      continue;
+    }
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length == 0 || c > 0xF4 || i + length > text.size()) return true;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return true;
+    }
+    if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+    i += length - 1;
+  }
+  return false;
+}
+
 void run(outcome& o, const std::vector<std::string>& keys) {
   std::vector<std::string> args = keys;
   std::vector<char*> argv;
@@ -96,8 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(shown.status == ((quit || keys.empty()) ? 1 : 0), "a quit happens exactly at q or Q");
 
   // On a terminal: no escape sequence but a colour code reaches it, no
-  // control byte but those the DOS screen obeyed, colours are put back
-  // before each prompt, and pages fit the terminal's height.
+  // control byte but those the DOS screen obeyed and no C1 control code,
+  // colours are put back before each prompt, and pages fit the terminal's
+  // height. The host is told of colours before they go out and of the
+  // prompt while it stands, so that a signal at any point can take them
+  // back.
   outcome on_screen{0, fake_host(manual)};
   on_screen.host.keys = key_bytes;
   on_screen.host.kind = output_kind::terminal;
@@ -119,8 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       continue;
     }
+    if (drawn[i].first == 'e') {
+      if (text == prompt) {
+        check(told_before(on_screen.host, i, "prompt", "no prompt") == "prompt",
+              "the host is told of the prompt before it shows");
+      } else if (text == eraser) {
+        check(told_before(on_screen.host, i, "prompt", "no prompt") == "no prompt",
+              "the host is told the prompt is gone before it is erased");
+      }
+      continue;
+    }
     if (drawn[i].first != 'o') continue;
     if (text != "\x1b[0m") check(++texts <= page, "a page fits the terminal");
+    check(!holds_c1(text, utf8), "no C1 control code reaches the terminal");
     for (std::size_t k = 0; k < text.size(); ++k) {
       const unsigned char c = static_cast<unsigned char>(text[k]);
       if (c == 0x1B) {
@@ -132,6 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           ++end;
         check(end < text.size() && text[end] == 'm', "an escape begins a colour code");
         coloured = true;
+        check(told_before(on_screen.host, i, "colours", "no colours") == "colours",
+              "the host is told of colours before they go out");
         k = end;
         continue;
       }
@@ -141,6 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(c != 0x7F, "no delete byte reaches the terminal");
     }
   }
+  check(on_screen.host.colour_reset == nullptr && on_screen.host.prompt == nullptr,
+        "nothing is left for a signal to take back at the end");
   if (page == page_lines) {
     check(on_screen.host.err == shown.host.err && on_screen.status == shown.status,
           "a terminal of 25 rows or more pauses as a device does");

@@ -14,15 +14,16 @@ constexpr std::size_t prompt_size = 39;
 static_assert(sizeof prompt_text - 1 == prompt_size, "the prompt fills 39 columns");
 constexpr std::size_t eraser_size = 3 * prompt_size;
 
-// Back over the prompt, blank it out, and back again to where it began.
-constexpr std::array<char, eraser_size> make_eraser() {
-  std::array<char, eraser_size> bytes{};
+// Back over the prompt, blank it out, and back again to where it began;
+// zero-terminated for the host.
+constexpr std::array<char, eraser_size + 1> make_eraser() {
+  std::array<char, eraser_size + 1> bytes{};
   for (std::size_t i = 0; i < eraser_size; ++i) {
     bytes[i] = i >= prompt_size && i < 2 * prompt_size ? ' ' : '\b';
   }
   return bytes;
 }
-constexpr std::array<char, eraser_size> eraser = make_eraser();
+constexpr std::array<char, eraser_size + 1> eraser = make_eraser();
 
 }  // namespace
 
@@ -35,6 +36,7 @@ console::console(host& h)
 }
 
 console::~console() {
+  reset_colours();
   host_.set_keyboard_mode(keyboard_mode::as_found);
 }
 
@@ -61,7 +63,11 @@ bool console::show_line(const char* text) {
   char out[dos_screen::growth * screen_columns + 2];
   std::size_t n = 0;
   if (kind_ == output_kind::terminal) {
+    const bool coloured = screen_.colours_set();
     n = screen_.draw(text, size, out);
+    // Told before the colours go out, so that a signal at any point finds
+    // them to put back.
+    if (!coloured && screen_.colours_set()) host_.set_colour_reset(colour_reset);
   } else {
     n = static_cast<std::size_t>(std::copy_n(text, size, out) - out);
   }
@@ -82,20 +88,27 @@ bool console::show_line(const char* text) {
 }
 
 bool console::pause_for_key() {
-  if (screen_.colours_set()) {
-    screen_.forget_colours();
-    // A failure here is reported by the next write, or by the last flush.
-    write(colour_reset, sizeof colour_reset - 1);
-  }
+  reset_colours();
   // Set before the prompt shows, so that a key pressed as it appears is
   // taken as a key too.
   host_.set_keyboard_mode(keyboard_mode::prompt);
+  host_.set_prompt_shown(prompt_text, eraser.data());
   host_.write_stderr(prompt_text, prompt_size);
   int key = host_.read_key_byte();
   if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
   host_.set_keyboard_mode(keyboard_mode::output);
-  host_.write_stderr(eraser.data(), eraser.size());
+  // A signal after this leaves the prompt rather than erase it twice.
+  host_.set_prompt_shown(nullptr, nullptr);
+  host_.write_stderr(eraser.data(), eraser_size);
   return key != 'q' && key != 'Q';
+}
+
+void console::reset_colours() {
+  if (!screen_.colours_set()) return;
+  screen_.forget_colours();
+  // A failure here is reported by the next write, or by the last flush.
+  write(colour_reset, sizeof colour_reset - 1);
+  host_.set_colour_reset(nullptr);
 }
 
 bool console::flush() {

@@ -39,7 +39,8 @@ class console {
   // Shows the prompt, waits for one key and erases the prompt. Returns false
   // when the key was q or Q, which ends the run with status 1. Colours a
   // text set are put back first, so that the prompt, and the shell after
-  // the run, are not drawn in them.
+  // the run, are not drawn in them; the host is told what to take back
+  // should a signal end or stop the run meanwhile.
   bool pause_for_key();
 
   // Writes out what is still buffered for standard output. Returns false,
@@ -50,6 +51,8 @@ class console {
   // The lines of a page that begins now.
   int page_length();
   bool write(const char* text, std::size_t size);
+  // Puts back colours a text set, at every end and before every prompt.
+  void reset_colours();
   bool report_write_failure();
 
   host& host_;

@@ -173,6 +173,45 @@ TEST(console, colours_are_put_back_before_the_prompt) {
   }
 }
 
+TEST(console, colours_are_put_back_at_the_end) {
+  fake_host h;
+  h.kind = output_kind::terminal;
+  {
+    console con(h);
+    con.show_line("\x1b[41mred");  // a run that ends without a last prompt
+  }
+  EXPECT_EQ(h.out, "\x1b[41mred\x1b[0m");
+}
+
+// What the host knows at each write: a signal then takes back the colours
+// and the prompt it was told of.
+TEST(console, host_is_told_what_to_take_back_before_it_goes_out) {
+  fake_host h;
+  h.kind = output_kind::terminal;
+  h.keys = "x";
+  {
+    console con(h);
+    con.show_line("plain\n");
+    con.show_line("\x1b[1;32mgreen\n");
+    con.show_line("still\n");
+    con.pause_for_key();
+  }
+  std::string seen;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i <= h.events.size(); ++i) {
+    for (; next < h.told.size() && h.told[next].first == i; ++next)
+      seen += "<" + h.told[next].second + ">";
+    if (i == h.events.size()) break;
+    if (h.events[i].first == 'o') seen += h.events[i].second;
+    if (h.events[i].first == 'e') seen += h.events[i].second == prompt ? "[prompt]" : "[eraser]";
+  }
+  EXPECT_EQ(seen,
+            "plain\n<colours>\x1b[1;32mgreen\nstill\n\x1b[0m<no colours><prompt>[prompt]"
+            "<no prompt>[eraser]");
+  EXPECT_STREQ(h.colour_reset, nullptr);
+  EXPECT_STREQ(h.prompt, nullptr);
+}
+
 TEST(console, keyboard_is_set_for_the_run_and_for_each_prompt) {
   fake_host h;
   h.keys = "x";

@@ -2,76 +2,31 @@
 // to it.
 #include "console_text.h"
 
+#include "colour_code.h"
+#include "utf8.h"
+
 namespace {
 
 constexpr char16_t replacement = 0xFFFD;
-
-bool is_colour_parameter(char16_t c) {
-  return (c >= '0' && c <= '9') || c == ';';
-}
-
-// The size of the colour code that starts at `text[at]`, or 0.
-std::size_t colour_code_size(const char16_t* text, std::size_t size, std::size_t at) {
-  if (at + 2 > size || text[at] != 0x1B || text[at + 1] != '[') return 0;
-  std::size_t end = at + 2;
-  while (end < size && is_colour_parameter(text[end]))
-    ++end;
-  return end < size && text[end] == 'm' ? end + 1 - at : 0;
-}
 
 }  // namespace
 
 std::size_t utf8_to_utf16(const char* text, std::size_t size, char16_t* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   std::size_t n = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      out[n++] = lead;
-      ++i;
-      continue;
-    }
-    // The length the lead byte announces, and the range its second byte
-    // must fall in so that the character is neither overlong, a surrogate,
-    // nor beyond U+10FFFF.
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0FU;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07U;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    std::size_t taken = 1;
-    for (; length != 0 && taken < length && i + taken < size; ++taken) {
-      const unsigned char next = bytes[i + taken];
-      if (next < low || next > high) break;
-      code = (code << 6) | (next & 0x3FU);
-      low = 0x80;
-      high = 0xBF;
-    }
+  for (std::size_t i = 0; i < size;) {
+    const utf8_character c = read_utf8(bytes + i, size - i);
+    i += c.size;
     // A character cut short, or a byte that begins none, is one U+FFFD.
-    if (length == 0 || taken < length) {
+    if (c.kind != utf8_character::form::whole) {
       out[n++] = replacement;
-    } else if (code < 0x10000) {
-      out[n++] = static_cast<char16_t>(code);
+    } else if (c.code < 0x10000) {
+      out[n++] = static_cast<char16_t>(c.code);
     } else {
-      code -= 0x10000;
-      out[n++] = static_cast<char16_t>(0xD800 + (code >> 10));
-      out[n++] = static_cast<char16_t>(0xDC00 + (code & 0x3FFU));
+      const char32_t above = c.code - 0x10000;
+      out[n++] = static_cast<char16_t>(0xD800 + (above >> 10));
+      out[n++] = static_cast<char16_t>(0xDC00 + (above & 0x3FFU));
     }
-    i += taken;
   }
   return n;
 }
@@ -80,8 +35,8 @@ std::size_t utf8_piece_size(const char* text, std::size_t size, std::size_t limi
   if (size <= limit) return size;
   std::size_t cut = limit;
   // Back over up to three continuation bytes to the start of a character.
-  for (int back = 0; back < 3 && cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
-       ++back) {
+  for (int back = 0;
+       back < 3 && cut > 1 && is_utf8_continuation(static_cast<unsigned char>(text[cut])); ++back) {
     --cut;
   }
   if (cut > 1 && text[cut - 1] == '\r' && text[cut] == '\n') --cut;
@@ -92,7 +47,7 @@ bool ends_in_shown_character(const char16_t* text, std::size_t size) {
   // Colour codes after the last character move nothing.
   char16_t last = 0;
   for (std::size_t i = 0; i < size;) {
-    const std::size_t code = colour_code_size(text, size, i);
+    const std::size_t code = colour_code_size(text + i, size - i);
     if (code != 0) {
       i += code;
     } else {
@@ -105,7 +60,7 @@ bool ends_in_shown_character(const char16_t* text, std::size_t size) {
 std::size_t remove_colour_codes(char16_t* text, std::size_t size) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < size;) {
-    const std::size_t code = colour_code_size(text, size, i);
+    const std::size_t code = colour_code_size(text + i, size - i);
     if (code != 0) {
       i += code;
     } else {

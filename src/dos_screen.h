@@ -4,24 +4,22 @@
 
 #include <cstddef>
 
-// The size of the colour code (ESC, '[', digits and ';', 'm') that begins
-// the `size` bytes at `text`, or 0: such codes go to a terminal as they are.
-std::size_t colour_code_size(const unsigned char* text, std::size_t size);
+#include "colour_code.h"  // colour codes go to a terminal as they are
 
 // Whether a byte that begins no colour code is drawn as the PC's glyph for
 // it: every control byte, Esc included, but Tab, line feed, bell and
 // backspace.
 bool drawn_as_glyph(unsigned char c);
 
-// The colour code that puts the terminal's colours back to its defaults.
-constexpr char colour_reset[] = "\x1b[0m";
-
 // Draws texts on a terminal as the DOS console showed them: colour codes
 // kept, every other control byte drawn as the PC's glyph for it (so that no
 // manual can drive the terminal), and bytes above 7Fh either as UTF-8 or as
 // code page 437, decided once for the run by the first text that holds one.
-// A colour code or a UTF-8 character that the end of a text broke off is
-// left out.
+// No C1 control code (80h to 9Fh, or U+0080 to U+009F) ever goes out: in a
+// UTF-8 run such a character, and every byte that is no part of a
+// well-formed character, is drawn byte by byte in code page 437; a terminal
+// that is not UTF-8 is given '?' for each of the bytes 80h to 9Fh. A colour
+// code or a UTF-8 character that the end of a text broke off is left out.
 class dos_screen {
  public:
   // Each byte of a text becomes at most this many bytes when drawn.

@@ -65,8 +65,20 @@ class host {
   virtual int read_key_byte() = 0;
 
   // Sets the keyboard's mode. The first call takes the settings as found,
-  // once for the run; as_found puts them back.
+  // once for the run; as_found puts them back. Where the settings found
+  // when changing them are not the ones last set, another program has taken
+  // the terminal meanwhile, and they are left alone.
   virtual void set_keyboard_mode(keyboard_mode mode) = 0;
+
+  // What the terminal shows that an end or a stop the host sees for itself
+  // (a signal, say) must take back first, as the console would have, told
+  // just before it goes out and until it is taken back. `reset` (nullptr
+  // for none) puts back the colours a text on standard output may have set;
+  // `eraser` erases the prompt standing on standard error, and the end of a
+  // stop shows `prompt` there again. A host that sees no such end ignores
+  // them.
+  virtual void set_colour_reset(const char* /*reset*/) {}
+  virtual void set_prompt_shown(const char* /*prompt*/, const char* /*eraser*/) {}
 };
 
 // Writes a zero-terminated message to standard error.

@@ -165,29 +165,86 @@ int open_nocase(const char* dir, const char* path) {
   }
 }
 
-// The terminal's settings as found at the start, taken once, and those of
-// the program's own modes; the signal handlers read them.
+// The terminal's settings as found, those of the program's own modes, and
+// those it set last, as read back; the signal handlers use them.
 struct termios found_settings;
 struct termios output_settings;
 struct termios prompt_settings;
+struct termios last_set;
 volatile sig_atomic_t settings_taken = 0;
 volatile sig_atomic_t current_mode = static_cast<int>(keyboard_mode::as_found);
 
-// Sets the terminal for `mode`; safe in a signal handler.
+// What a signal must take back on the terminal, as the console told it.
+const char* volatile colour_reset_told = nullptr;
+const char* volatile prompt_told = nullptr;
+const char* volatile eraser_told = nullptr;
+// The prompt was erased for a stop and is not shown again yet.
+volatile sig_atomic_t prompt_erased = 0;
+
+// The signals caught, held off while the program changes what their
+// handlers read, and while a handler runs.
+sigset_t caught_signals;
+bool continue_caught = false;
+
+bool same_settings(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The program's modes, from the settings found: no line editing and no
+// echo, so that keys typed ahead wait unseen for the prompts; no flow
+// control and no CR to LF translation, so that every key arrives as the
+// bytes it sends; at the prompt the signal keys are keys as well.
+void take_settings(const struct termios& found) {
+  found_settings = found;
+  last_set = found;
+  output_settings = found;
+  output_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  output_settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+  output_settings.c_cc[VMIN] = 1;
+  output_settings.c_cc[VTIME] = 0;
+  prompt_settings = output_settings;
+  prompt_settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+}
+
+// Sets the terminal for `mode`, unless its settings are no longer those
+// the program set last: another program has taken the terminal meanwhile
+// (a pager reading it too, say), and they are left to it, so that it keeps
+// working. Safe in a signal handler.
 void apply_keyboard_mode(int mode) {
   if (settings_taken == 0) return;
   const int saved_errno = errno;
-  const struct termios* settings = &found_settings;
-  if (mode == static_cast<int>(keyboard_mode::output)) settings = &output_settings;
-  if (mode == static_cast<int>(keyboard_mode::prompt)) settings = &prompt_settings;
-  tcsetattr(STDIN_FILENO, TCSANOW, settings);
+  struct termios now;
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, last_set)) {
+    const struct termios* settings = &found_settings;
+    if (mode == static_cast<int>(keyboard_mode::output)) settings = &output_settings;
+    if (mode == static_cast<int>(keyboard_mode::prompt)) settings = &prompt_settings;
+    tcsetattr(STDIN_FILENO, TCSANOW, settings);
+    if (tcgetattr(STDIN_FILENO, &last_set) != 0) last_set = *settings;
+  }
   errno = saved_errno;
+}
+
+// Writes a zero-terminated text, if any; safe in a signal handler.
+void write_told(int fd, const char* text) {
+  if (text == nullptr) return;
+  const int saved_errno = errno;
+  write_all(fd, text, std::strlen(text));
+  errno = saved_errno;
+}
+
+// Leaves the terminal as a key, or the end of the run, would have: the
+// prompt erased and the colours put back.
+void take_back_screen() {
+  if (prompt_erased == 0) write_told(STDERR_FILENO, eraser_told);
+  write_told(STDOUT_FILENO, colour_reset_told);
 }
 
 // Puts the terminal back before the process dies of the signal as usual:
 // the signal, raised again with its default action, is delivered as soon as
 // this handler returns.
 extern "C" void restore_terminal_and_die(int sig) {
+  take_back_screen();
   apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
   (void)signal(sig, SIG_DFL);
   (void)raise(sig);
@@ -200,14 +257,35 @@ void catch_signal(int sig, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = caught_signals;
   sigaction(sig, &action, nullptr);
 }
 
-// Stops as the shell asked, with the terminal as the shell knows it; on the
-// way on, the program's mode is set again, so that a waiting prompt still
-// takes one key.
+// On the way on after a stop: the shell hands the terminal back with its
+// own settings, and where they differ from those the program left, they
+// are taken afresh as found; the program's mode is set again, and a prompt
+// that was waiting is shown again, so that it still takes one key.
+extern "C" void continue_run(int) {
+  const int saved_errno = errno;
+  if (settings_taken != 0) {
+    struct termios now;
+    if (tcgetattr(STDIN_FILENO, &now) == 0 && !same_settings(now, last_set)) take_settings(now);
+    apply_keyboard_mode(current_mode);
+  }
+  if (prompt_told != nullptr) {
+    // A stop by SIGSTOP left it standing.
+    if (prompt_erased == 0) write_told(STDERR_FILENO, eraser_told);
+    write_told(STDERR_FILENO, prompt_told);
+    prompt_erased = 0;
+  }
+  errno = saved_errno;
+}
+
+// Stops as the shell asked, with the terminal as the shell knows it.
 extern "C" void restore_terminal_and_stop(int sig) {
+  const int saved_errno = errno;
+  take_back_screen();
+  if (eraser_told != nullptr) prompt_erased = 1;
   apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
   (void)signal(sig, SIG_DFL);
   sigset_t stop;
@@ -215,26 +293,43 @@ extern "C" void restore_terminal_and_stop(int sig) {
   sigaddset(&stop, sig);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   (void)raise(sig);  // stops here until SIGCONT
-  // raise returns once the stop is over.
+  // raise returns once the stop is over; SIGCONT's handler, held off
+  // until this one returns, goes on with the run.
   // cppcheck-suppress unreachableCode
   catch_signal(sig, restore_terminal_and_stop);
-  apply_keyboard_mode(current_mode);
+  if (!continue_caught) continue_run(SIGCONT);
+  errno = saved_errno;
 }
 
-// A stop by SIGSTOP, or one the shell took the terminal back after.
-extern "C" void set_mode_again(int) {
-  apply_keyboard_mode(current_mode);
-}
+// Holds the caught signals off for as long as it lives.
+class signals_held {
+ public:
+  signals_held() { sigprocmask(SIG_BLOCK, &caught_signals, &old_); }
+  ~signals_held() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 void catch_signals() {
   // Every signal whose default ends the process, and that a user or the
   // system sends a program of this kind: a closed pipe among them.
-  for (const int sig :
-       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ}) {
+  const int ending[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,
+                        SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+  sigemptyset(&caught_signals);
+  for (const int sig : ending)
+    sigaddset(&caught_signals, sig);
+  sigaddset(&caught_signals, SIGTSTP);
+  sigaddset(&caught_signals, SIGCONT);
+  for (const int sig : ending)
     catch_signal(sig, restore_terminal_and_die);
-  }
   catch_signal(SIGTSTP, restore_terminal_and_stop);
-  catch_signal(SIGCONT, set_mode_again);
+  struct sigaction old_action;
+  continue_caught =
+      sigaction(SIGCONT, nullptr, &old_action) == 0 && old_action.sa_handler != SIG_IGN;
+  catch_signal(SIGCONT, continue_run);
 }
 
 // Whether a locale name such as "en_US.UTF-8" or "C.utf8" names UTF-8.
@@ -337,26 +432,26 @@ class posix_host final : public host {
   }
 
   void set_keyboard_mode(keyboard_mode mode) override {
+    const signals_held held;
     if (settings_taken == 0) {
       if (tried_settings_) return;  // standard input is no terminal
       tried_settings_ = true;
-      if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &found_settings) != 0) return;
-      // No line editing and no echo, so that keys typed ahead wait unseen
-      // for the prompts; no flow control and no CR to LF translation, so
-      // that every key arrives as the bytes it sends.
-      output_settings = found_settings;
-      output_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-      output_settings.c_iflag &=
-          ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-      output_settings.c_cc[VMIN] = 1;
-      output_settings.c_cc[VTIME] = 0;
-      // At the prompt the signal keys are keys as well.
-      prompt_settings = output_settings;
-      prompt_settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      struct termios found;
+      if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &found) != 0) return;
+      take_settings(found);
       settings_taken = 1;
     }
     current_mode = static_cast<int>(mode);
     apply_keyboard_mode(current_mode);
+  }
+
+  void set_colour_reset(const char* reset) override { colour_reset_told = reset; }
+
+  void set_prompt_shown(const char* prompt, const char* eraser) override {
+    const signals_held held;
+    eraser_told = eraser;
+    prompt_told = prompt;
+    prompt_erased = 0;
   }
 
  private:

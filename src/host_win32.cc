@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "console_keys.h"
@@ -97,17 +98,41 @@ struct console_modes {
   DWORD own_output = 0;
   bool input_is_console = false;
   bool output_is_console = false;
+  bool colour_codes = false;  // the output console takes colour codes
 };
 console_modes modes;
+
+// What the console shows that the Ctrl-C handler takes back first, as the
+// console told it.
+std::atomic<const char*> colour_reset_told{nullptr};
+std::atomic<const char*> eraser_told{nullptr};
 
 void restore_found_modes() {
   if (modes.input_is_console) SetConsoleMode(modes.input, modes.found_input);
   if (modes.output_is_console) SetConsoleMode(modes.output, modes.found_output);
 }
 
+// Writes a zero-terminated ASCII text to a console.
+void write_ascii(HANDLE console, const char* text) {
+  char16_t wide[piece_max];
+  std::size_t n = 0;
+  for (; text[n] != '\0' && n < piece_max; ++n)
+    wide[n] = static_cast<unsigned char>(text[n]);
+  write_wide(console, wide, n);
+}
+
 // Ctrl-C during output, Ctrl-Break, and the console closing end the run as
-// they always do, with the console put back first.
+// they always do, with the console put back first: the prompt erased, and
+// the colours, which the console keeps after the program, put back.
 BOOL WINAPI restore_console_and_end(DWORD) {
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  const char* eraser = eraser_told.load();
+  if (eraser != nullptr && is_console(err, &mode)) write_ascii(err, eraser);
+  const char* reset = colour_reset_told.load();
+  if (reset != nullptr && modes.output_is_console && modes.colour_codes) {
+    write_ascii(modes.output, reset);
+  }
   restore_found_modes();
   return FALSE;
 }
@@ -271,6 +296,9 @@ class win32_host final : public host {
     if (modes.output_is_console) SetConsoleMode(out_, modes.own_output);
   }
 
+  void set_colour_reset(const char* reset) override { colour_reset_told = reset; }
+  void set_prompt_shown(const char*, const char* eraser) override { eraser_told = eraser; }
+
  private:
   // `dir` and `path` joined, with '/' as '\'. Returns false when too long.
   static bool build_path(const char* dir, const char* path, wchar_t (&full)[path_max]) {
@@ -313,6 +341,7 @@ class win32_host final : public host {
       // they are left out rather than shown as text.
       modes.own_output = found | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
       colour_codes_ = SetConsoleMode(out_, modes.own_output) != 0;
+      modes.colour_codes = colour_codes_;
       if (!colour_codes_) modes.own_output = found | ENABLE_PROCESSED_OUTPUT;
       SetConsoleMode(out_, found);
       modes.output_is_console = true;

@@ -2,6 +2,7 @@
 #include "terminal_keys.h"
 
 #include "pc_keyboard.h"
+#include "utf8.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ bool is_final_byte(unsigned char c) {
 }
 bool is_digit(unsigned char c) {
   return c >= '0' && c <= '9';
-}
-
-// How many bytes a UTF-8 character with this lead byte has; 1 for others.
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
 }
 
 // The key a final letter names: cursor keys in both CSI and SS3 forms, and
@@ -171,11 +164,9 @@ std::size_t key_press_size(const unsigned char* bytes, std::size_t size) {
   if (size == 0) return 0;
   const unsigned char lead = bytes[0];
   if (lead != esc) {
-    const std::size_t want = utf8_length(lead);
-    for (std::size_t i = 1; i < want && i < size; ++i) {
-      if ((bytes[i] & 0xC0) != 0x80) return i;  // broken: take what came
-    }
-    return size >= want ? want : 0;
+    // A character is one press; a broken one ends where it breaks.
+    const utf8_character c = read_utf8(bytes, size);
+    return c.kind == utf8_character::form::cut_short ? 0 : c.size;
   }
   if (size == 1) return 0;  // Esc alone, or the start of a sequence
   if (bytes[1] == esc) {

@@ -41,6 +41,12 @@ class fake_host final : public host {
   // Every write to either stream, in order, marked 'o' or 'e', and every
   // keyboard mode set, marked 'm' with the mode's number.
   std::vector<std::pair<char, std::string>> events;
+  // Every set_colour_reset and set_prompt_shown call: how many events came
+  // before it, and "colours", "no colours", "prompt" or "no prompt".
+  std::vector<std::pair<std::size_t, std::string>> told;
+  const char* colour_reset = nullptr;  // what set_colour_reset last told
+  const char* prompt = nullptr;        // and set_prompt_shown
+  const char* eraser = nullptr;
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
   bool manual_open = false;
@@ -109,6 +115,17 @@ class fake_host final : public host {
   void set_keyboard_mode(keyboard_mode mode) override {
     modes.push_back(mode);
     events.emplace_back('m', std::string(1, static_cast<char>('0' + static_cast<int>(mode))));
+  }
+
+  void set_colour_reset(const char* reset) override {
+    colour_reset = reset;
+    told.emplace_back(events.size(), reset != nullptr ? "colours" : "no colours");
+  }
+
+  void set_prompt_shown(const char* shown, const char* its_eraser) override {
+    prompt = shown;
+    eraser = its_eraser;
+    told.emplace_back(events.size(), shown != nullptr ? "prompt" : "no prompt");
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -81,6 +82,12 @@ struct terminal_options {
   bool stdout_to_closed_pipe = false;  // as in "zelman KEY | head -c 0"
   bool ignore_hang_up = false;         // as under nohup
   bool output_held = false;            // the terminal starts with output suspended
+  // The manual is a FIFO the test feeds, so that the program waits for it
+  // in the middle of its output; it holds the text given at the start.
+  bool manual_fed = false;
+  // Standard input and standard error from and to /dev/null, as in front of
+  // a pager, which then reads the keys alone.
+  bool no_keys_no_prompts = false;
 };
 
 class terminal_run {
@@ -88,7 +95,16 @@ class terminal_run {
   terminal_run(const std::string& manual, std::vector<std::string> args,
                terminal_options options = {})
       : rows_(options.rows), columns_(options.columns) {
-    write_file(dir_.file("zelman.txt"), manual);
+    if (options.manual_fed) {
+      if (mkfifo(dir_.file("zelman.txt").c_str(), 0644) != 0) std::abort();
+      // Both ends, so that the program finds no end of the manual until
+      // end_manual.
+      feed_ = open(dir_.file("zelman.txt").c_str(), O_RDWR | O_CLOEXEC);
+      if (feed_ < 0) std::abort();
+      feed(manual);
+    } else {
+      write_file(dir_.file("zelman.txt"), manual);
+    }
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
@@ -106,6 +122,7 @@ class terminal_run {
     const std::string out_file = dir_.file("stdout");
     shell_ = fork();
     if (shell_ == 0) {
+      if (feed_ >= 0) close(feed_);
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       // The shell passes a hang-up on to its job, as shells do, and outlives
@@ -132,6 +149,12 @@ class terminal_run {
           dup2(out[1], 1);
           close(out[0]);
           close(out[1]);
+        }
+        if (options.no_keys_no_prompts) {
+          const int null = open("/dev/null", O_RDWR);
+          dup2(null, 0);
+          dup2(null, 2);
+          close(null);
         }
         if (options.output_held) tcflow(slave_, TCOOFF);
         close(master_);
@@ -175,6 +198,7 @@ class terminal_run {
       waitpid(shell_, nullptr, 0);
     }
     vterm_free(vt_);
+    end_manual();
     if (master_ >= 0) close(master_);
     close(slave_);
   }
@@ -248,6 +272,22 @@ class terminal_run {
     return (settings().c_lflag & (ICANON | ECHO | ISIG)) == static_cast<tcflag_t>(ISIG);
   }
 
+  // More of a manual_fed manual, and its end.
+  void feed(const std::string& text) {
+    if (write(feed_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+  }
+  void end_manual() {
+    if (feed_ >= 0) close(feed_);
+    feed_ = -1;
+  }
+
+  // Writes to the terminal as the shell does after the program, or another
+  // program beside it.
+  void shell_writes(const std::string& text) {
+    if (write(slave_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+  }
+  void set_settings(const termios& settings) { tcsetattr(slave_, TCSANOW, &settings); }
+
   // Lets output held by output_held go.
   void release_output() { tcflow(slave_, TCOON); }
 
@@ -304,9 +344,17 @@ class terminal_run {
     VTermState* state = vterm_obtain_state(vt_);
     VTermValue bold;
     VTermValue fg;
+    VTermValue bg;
     vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
     vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
-    return bold.boolean != 0 || !VTERM_COLOR_IS_DEFAULT_FG(&fg.color);
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+    return bold.boolean != 0 || !VTERM_COLOR_IS_DEFAULT_FG(&fg.color) ||
+           !VTERM_COLOR_IS_DEFAULT_BG(&bg.color);
+  }
+
+  bool cell_coloured(int row, int col) {
+    const VTermScreenCell c = cell(row, col);
+    return c.attrs.bold || !VTERM_COLOR_IS_DEFAULT_FG(&c.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
   }
 
   const std::string& title() const { return title_; }
@@ -355,6 +403,7 @@ class terminal_run {
   temp_dir dir_;
   int master_ = -1;
   int slave_ = -1;
+  int feed_ = -1;  // the write end of a manual_fed manual
   termios before_{};
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -548,10 +597,11 @@ TEST(terminal, code_page_437_box_is_drawn_in_its_lines) {
     EXPECT_EQ(t.wait_for_end(), 0);
   }
   {
-    // A terminal of one byte a character is given the bytes as they are.
+    // A terminal of one byte a character is given the bytes as they are,
+    // but for the C1 control codes 80h to 9Fh.
     terminal_run t(manual, {"box"}, sized(80, 25, "C"));
     ASSERT_TRUE(t.wait_for_prompt());
-    EXPECT_NE(t.written().find("\xda\xc4\xc4\xbf\r\n\xb3\x82t\xe9\xb3\r\n"), std::string::npos);
+    EXPECT_NE(t.written().find("\xda\xc4\xc4\xbf\r\n\xb3?t\xe9\xb3\r\n"), std::string::npos);
     t.type(" ");
     EXPECT_EQ(t.wait_for_end(), 0);
   }
@@ -568,21 +618,47 @@ TEST(terminal, utf8_line_cut_inside_a_character) {
   EXPECT_TRUE(t.settings_as_before());
 }
 
-TEST(terminal, stop_at_the_prompt_gives_the_terminal_back) {
+TEST(terminal, stop_at_the_prompt_gives_the_terminal_back_and_shows_the_prompt_again) {
+  // SIGTSTP is caught: the prompt is erased and the settings put back for
+  // the stop. SIGSTOP cannot be: the prompt stands until the run goes on.
+  for (const int sig : {SIGTSTP, SIGSTOP}) {
+    terminal_run t(long_section(30), {"long"});
+    ASSERT_TRUE(t.wait_for_prompt());
+    t.signal_program(sig);
+    ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
+    if (sig == SIGTSTP) {
+      EXPECT_TRUE(t.settings_as_before());
+      EXPECT_EQ(t.row(24), "") << t.screen_text();
+    }
+    t.signal_program(SIGCONT);
+    ASSERT_TRUE(t.wait_for_prompt()) << "signal " << sig << "\n" << t.screen_text();
+    EXPECT_EQ(t.row(24), prompt) << "signal " << sig;  // there once
+    t.type("x");                                       // one key, no Enter
+    ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_prompt());
+    t.type("q");
+    EXPECT_EQ(t.wait_for_end(), 1);
+    EXPECT_EQ(t.screen_text().find('x'), std::string::npos);
+    EXPECT_TRUE(t.settings_as_before());
+  }
+}
+
+TEST(terminal, prompt_shows_again_below_what_the_shell_wrote_during_the_stop) {
   terminal_run t(long_section(30), {"long"});
   ASSERT_TRUE(t.wait_for_prompt());
   t.signal_program(SIGTSTP);
   ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
-  EXPECT_TRUE(t.settings_as_before());
+  t.shell_writes("\n[1]+  Stopped\n$ fg\n");
+  ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "$ fg"; })) << t.screen_text();
   t.signal_program(SIGCONT);
-  ASSERT_TRUE(t.wait_until([&] { return t.at_prompt(); }));
-  t.type("x");  // one key, no Enter
+  ASSERT_TRUE(t.wait_for_prompt()) << t.screen_text();
+  EXPECT_EQ(t.row(24), prompt) << t.screen_text();
+  EXPECT_EQ(t.row(23), "$ fg");
+  t.type(" ");
   ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
   ASSERT_TRUE(t.wait_for_prompt());
-  t.type("q");
-  EXPECT_EQ(t.wait_for_end(), 1);
-  EXPECT_EQ(t.screen_text().find('x'), std::string::npos);
-  EXPECT_TRUE(t.settings_as_before());
+  t.type(" ");
+  EXPECT_EQ(t.wait_for_end(), 0);
 }
 
 TEST(terminal, ctrl_z_while_text_is_written_stops_the_run) {
@@ -601,6 +677,152 @@ TEST(terminal, ctrl_z_while_text_is_written_stops_the_run) {
   t.type("q");
   EXPECT_EQ(t.wait_for_end(), 1);
   EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, colours_are_put_back_when_the_run_ends_or_stops_in_a_coloured_line) {
+  struct end_case {
+    const char* name;
+    std::string key;  // typed, or else
+    int sig;          // sent
+    bool stops;
+  };
+  const std::vector<end_case> cases = {
+      {"ctrl-c", "\x03", SIGINT, false},
+      {"ctrl-z", "\x1a", SIGTSTP, true},
+      {"SIGTERM", "", SIGTERM, false},
+  };
+  for (const end_case& c : cases) {
+    terminal_options options;
+    options.manual_fed = true;  // the program waits for more after the line
+    terminal_run t(box("\x1b[1;41mred\n"), {"box"}, options);
+    ASSERT_TRUE(t.wait_until([&] { return t.row(3) == "red"; })) << c.name;
+    ASSERT_TRUE(t.cell_coloured(3, 0)) << c.name;
+    if (c.key.empty()) {
+      t.signal_program(c.sig);
+    } else {
+      t.type(c.key);
+    }
+    if (c.stops) {
+      ASSERT_TRUE(t.wait_until([&] { return t.stopped(); })) << c.name;
+    } else {
+      EXPECT_EQ(t.wait_for_end(), 128 + c.sig) << c.name;
+    }
+    EXPECT_TRUE(t.settings_as_before()) << c.name;
+    t.shell_writes("$ ");
+    ASSERT_TRUE(t.wait_until([&] { return t.row(4) == "$"; })) << c.name << "\n" << t.screen_text();
+    EXPECT_FALSE(t.cell_coloured(4, 0)) << c.name;
+    EXPECT_FALSE(t.pen_coloured()) << c.name;
+    if (!c.stops) continue;
+    t.signal_program(SIGCONT);
+    ASSERT_TRUE(t.wait_until([&] { return t.in_output_mode(); })) << c.name;
+    t.feed("more\n");
+    t.end_manual();
+    ASSERT_TRUE(t.wait_for_prompt()) << c.name << "\n" << t.screen_text();
+    EXPECT_EQ(t.row(4), "$ more") << c.name;
+    t.type(" ");
+    EXPECT_EQ(t.wait_for_end(), 0) << c.name;
+    EXPECT_FALSE(t.pen_coloured()) << c.name;
+    EXPECT_TRUE(t.settings_as_before()) << c.name;
+  }
+}
+
+TEST(terminal, settings_another_program_changed_are_left_to_it) {
+  terminal_run t(long_section(30), {"long"});
+  ASSERT_TRUE(t.wait_for_prompt());
+  // A program beside it takes the terminal with settings of its own, as a
+  // pager reading the same terminal does.
+  termios theirs = t.settings();
+  theirs.c_lflag ^= static_cast<tcflag_t>(ECHOCTL);
+  theirs.c_cc[VKILL] = 0x0B;
+  t.set_settings(theirs);
+  t.type("x");
+  ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
+  ASSERT_TRUE(t.wait_until([&] { return t.prompt_shows(); }));
+  EXPECT_TRUE(same_settings(t.settings(), theirs));
+  t.type("q");
+  EXPECT_EQ(t.wait_for_end(), 1);
+  EXPECT_TRUE(same_settings(t.settings(), theirs));
+}
+
+// Whether `written` is well-formed UTF-8 without a C1 control code.
+bool utf8_without_c1(const std::string& written, std::string* why) {
+  for (std::size_t i = 0; i < written.size();) {
+    const unsigned char lead = static_cast<unsigned char>(written[i]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC2 ? 2
+                                        : 0;
+    if (length == 0 || i + length > written.size()) {
+      *why = "byte " + std::to_string(i) + " begins no character";
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(written[i + k]) & 0xC0) != 0x80) {
+        *why = "byte " + std::to_string(i) + " begins a broken character";
+        return false;
+      }
+    }
+    if (lead == 0xC2 && static_cast<unsigned char>(written[i + 1]) < 0xA0) {
+      *why = "a C1 control code at byte " + std::to_string(i);
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+TEST(terminal, c1_control_codes_are_drawn_not_obeyed) {
+  // CSI, OSC and NEL as UTF-8 and as single bytes, after a line that makes
+  // the run one of UTF-8.
+  const std::string manual =
+      box("caf\xc3\xa9\n\xc2\x9b"
+          "2J\xc2\x9d"
+          "0;t\x07\xc2\x85|\x9b"
+          "31mx\n");
+  struct c1_case {
+    std::string locale;
+    std::string bytes;  // written for the line
+    std::string row;    // shown for it, where the terminal draws UTF-8
+  };
+  const std::vector<c1_case> cases = {
+      {"C.UTF-8",
+       "\u252C\u00A2"
+       "2J\u252C\u00A5"
+       "0;t\a\u252C\u00E0|\u00A2"
+       "31mx\r\n",
+       "\u252C\u00A2"
+       "2J\u252C\u00A5"
+       "0;t\u252C\u00E0|\u00A2"
+       "31mx"},
+      {"C", "\xc2?2J\xc2?0;t\a\xc2?|?31mx\r\n", ""},
+  };
+  for (const c1_case& c : cases) {
+    terminal_run t(manual, {"box"}, sized(80, 25, c.locale));
+    ASSERT_TRUE(t.wait_for_prompt()) << c.locale;
+    EXPECT_NE(t.written().find(c.bytes), std::string::npos) << c.locale;
+    EXPECT_EQ(t.row(0), frame) << c.locale;  // the screen was not cleared
+    if (!c.row.empty()) {
+      EXPECT_EQ(t.row(4), c.row) << c.locale;
+    }
+    EXPECT_EQ(t.cursor_row(), 5) << c.locale;          // the prompt's row
+    EXPECT_FALSE(t.cell_coloured(4, 16)) << c.locale;  // the x after "31m"
+    EXPECT_EQ(t.title(), "") << c.locale;
+    t.type(" ");
+    EXPECT_EQ(t.wait_for_end(), 0);
+    const std::string& written = t.written();
+    if (c.locale == "C") {
+      EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                              [](char b) {
+                                const unsigned char u = static_cast<unsigned char>(b);
+                                return u >= 0x80 && u <= 0x9F;
+                              }),
+                0);
+    } else {
+      std::string why;
+      EXPECT_TRUE(utf8_without_c1(written, &why)) << why;
+    }
+  }
 }
 
 TEST(terminal, signal_keys_at_the_prompt_are_keys) {
@@ -648,13 +870,16 @@ TEST(terminal, page_down_and_alt_f10_quit) {
   }
 }
 
-TEST(terminal, signals_restore_the_terminal) {
+TEST(terminal, signals_at_the_prompt_erase_it_and_restore_the_terminal) {
   for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     terminal_run t(long_section(30), {"long"});
     ASSERT_TRUE(t.wait_for_prompt());
     t.signal_program(sig);
     EXPECT_EQ(t.wait_for_end(), 128 + sig);
     EXPECT_TRUE(t.settings_as_before()) << "signal " << sig;
+    EXPECT_EQ(t.screen_text().find(prompt), std::string::npos) << "signal " << sig;
+    EXPECT_EQ(t.cursor_row(), 24) << "signal " << sig;
+    EXPECT_EQ(t.row(23), "line 21") << "signal " << sig;
   }
 }
 
@@ -683,6 +908,17 @@ TEST(terminal, prompt_waits_on_the_terminal_when_output_goes_to_a_file) {
     expected += "line " + std::to_string(n) + "\n";
   EXPECT_EQ(t.stdout_file(), expected);
   EXPECT_TRUE(t.settings_as_before());
+}
+
+TEST(terminal, run_in_front_of_a_pager_leaves_the_terminal_alone) {
+  terminal_options options;
+  options.stdout_to_file = true;  // the pager's pipe
+  options.no_keys_no_prompts = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  EXPECT_EQ(t.wait_for_end(), 0);  // every prompt went on at once
+  EXPECT_EQ(t.written(), "");
+  EXPECT_TRUE(t.settings_as_before());
+  EXPECT_EQ(t.stdout_file().substr(0, frame.size()), frame);
 }
 
 TEST(terminal, hang_up_at_the_prompt_ends_the_run) {
