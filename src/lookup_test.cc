@@ -32,7 +32,8 @@ run_result run(fake_host& h, std::vector<std::string> keys) {
   argv.push_back(&name[0]);
   for (std::string& key : keys)
     argv.push_back(&key[0]);
-  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h, "/root");
+  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h,
+                                 path_syntax{"/root", '/', "/", false});
   return {status, h.out, h.err};
 }
 
