@@ -1,4 +1,10 @@
 // zelman-check: checks zelman manuals, or lists their sections or keywords.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,11 +23,11 @@ const char usage_text[] =
     "or list their sections or keywords. With no MANUAL, use the manual zelman\n"
     "would use from the current directory.\n"
     "\n"
-    "  --list     print each section: its line number, keyword text and title\n"
-    "  --keys     print every keyword once, one a line, sorted\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
-    "  --         take every later argument as a MANUAL\n"
+    "  --list       print each section: its line number, keyword text and title\n"
+    "  --keys       print every keyword once, one a line, sorted\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "  --           take every later argument as a MANUAL\n"
     "\n"
     "Each finding is printed as FILE:LINE: warning: TEXT, or error: for one that\n"
     "loses text for certain. Exit status: 0 when nothing was found, 1 when\n"
@@ -112,8 +118,22 @@ bool check_open(host& h, const std::string& name, std::vector<checked>& done) {
   return true;
 }
 
-std::string without_line_end(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
+// The system's reason why a manual named on the command line did not
+// open, asked again of the exact name, since the host tells only that it
+// did not.
+std::string why_not_opened(const std::string& name) {
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  const int fd = open(name.c_str(), O_RDONLY);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return "it is found only in another letter case, and that name does not open";
+}
+
+// A column of the table of contents: a TAB in it would make two.
+std::string column_text(std::string text) {
+  std::replace(text.begin(), text.end(), '\t', ' ');
   return text;
 }
 
@@ -132,7 +152,7 @@ int main(int argc, char** argv) {
       names.push_back(arg);
     } else if (arg == "--") {
       options_end = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       return out.write(usage_text) ? status_clean : status_trouble;
     } else if (arg == "--version") {
       return out.write(std::string(program) + " " ZELMAN_VERSION "\n") ? status_clean
@@ -168,7 +188,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& name : names) {
     if (!open_named(h, name)) {
-      complain(h, name + ": cannot open it");
+      complain(h, name + ": cannot open it: " + why_not_opened(name));
       status = status_trouble;
     } else if (!check_open(h, name, done)) {
       status = status_trouble;
@@ -190,8 +210,8 @@ int main(int argc, char** argv) {
       // Named like grep's lines when there are several manuals.
       const std::string prefix = names.size() > 1 ? c.name + ":" : "";
       for (const section_entry& s : c.report.sections) {
-        text += prefix + std::to_string(s.line) + "\t" + without_line_end(s.keyword_text) + "\t" +
-                s.title + "\n";
+        text += prefix + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
+                column_text(s.title) + "\n";
       }
     } else {
       for (const finding& f : c.report.findings)

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char ctrl_z = 0x1A;
-
 // The characters (CRs not counted) that stand between the last line feed of
 // [begin, end) and its end; `*found` tells whether there was a line feed.
 // Lines are short, so looking back from the end finds one soon.

@@ -12,6 +12,9 @@ constexpr std::size_t line_size = 100;
 constexpr std::size_t line_chars = line_size - 1;
 using line_buffer = char[line_size];
 
+// The byte that ends a DOS text file: nothing after it is read.
+constexpr char ctrl_z = 0x1A;
+
 // The number of stars that make a frame line.
 constexpr std::size_t frame_stars = 40;
 // The keyword text of a frame line, or of any star line whose third
