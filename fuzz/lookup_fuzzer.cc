@@ -149,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Nothing after the first Ctrl-Z is ever shown: the run is the same
   // without it.
-  const std::size_t ctrl_z = manual.find('\x1a');
-  if (ctrl_z != std::string::npos) {
-    outcome cut{0, fake_host(manual.substr(0, ctrl_z))};
+  const std::size_t ctrl_z_at = manual.find('\x1a');
+  if (ctrl_z_at != std::string::npos) {
+    outcome cut{0, fake_host(manual.substr(0, ctrl_z_at))};
     cut.host.keys = key_bytes;
     run(cut, keys);
     check(cut.status == shown.status && cut.host.transcript == shown.host.transcript,

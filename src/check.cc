@@ -346,11 +346,11 @@ class checker {
       }
       const std::size_t top = box_heading_ - 1;
       if (frame_ == top && is_frame(top) && !word_findable(top - 1) &&
-          shown_part(chunks_[top].text) != shown_part(c.text)) {
-        note(chunks_[top],
-             what(chunks_[top]) +
-                 " above a heading is never shown: zelman shows the frame line under the "
-                 "heading in its place")
+          without_line_end(shown_part(chunks_[top].text)) != without_line_end(shown_part(c.text))) {
+        const chunk& t = chunks_[top];
+        note(t, (t.column == 1 ? "frame line" : what(t) + ", a frame line") +
+                    std::string(" above a heading is never shown: zelman shows the frame line "
+                                "under the heading in its place"))
             .never_shown = {place(top)};
       }
       return;
@@ -386,7 +386,11 @@ class checker {
     const chunk& c = chunks_[i];
     const std::string keyword_text = without_line_end(keyword_text_of(c.text));
     std::string text = what(c) + " begins with '*' outside a box: zelman tests it as a heading";
-    if (!word_findable(i)) {
+    if (keyword_text == frame_keyword_text) {
+      text += std::string(", and its keyword text is the frame lines' own, '") +
+              frame_keyword_text +
+              "': only a key of spaces and stars finds it, and every frame line too";
+    } else if (!word_findable(i)) {
       text += ", and only a key of spaces, TABs, line ends and stars finds it";
     } else {
       text += ", and a key found in '" + keyword_text + "' shows it as a section of its own";
