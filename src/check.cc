@@ -547,9 +547,12 @@ class checker {
       const std::string of = "line of " + std::to_string(length) + " characters: zelman ";
       const std::string columns = std::to_string(screen_columns) + " columns";
       if (pieces == 1 && length > screen_columns) {
-        note(chunks_[first],
-             of + "cuts it to " + columns + ", so " + never_show(screen_columns + 1, length),
-             screen_columns + 1);
+        std::string text = of;
+        text += "cuts it to ";
+        text += columns;
+        text += ", so ";
+        text += never_show(screen_columns + 1, length);
+        note(chunks_[first], text, screen_columns + 1);
       } else if (pieces > 1) {
         // The characters of each piece past the cut, as first and last.
         std::vector<std::pair<std::size_t, std::size_t>> hidden;
@@ -560,8 +563,13 @@ class checker {
             hidden.emplace_back(c.column + screen_columns, c.column + visible - 1);
           }
         }
-        std::string text = of + "reads it as " + std::to_string(pieces) + " lines of at most " +
-                           std::to_string(line_chars) + " characters and cuts each to " + columns;
+        std::string text = of;
+        text += "reads it as ";
+        text += std::to_string(pieces);
+        text += " lines of at most ";
+        text += std::to_string(line_chars);
+        text += " characters and cuts each to ";
+        text += columns;
         if (hidden.size() > 3) {
           text += ", so characters " + std::to_string(screen_columns + 1) + " to " +
                   std::to_string(line_chars) + " of every piece of " + std::to_string(line_chars) +
