@@ -1,12 +1,11 @@
 // zelman-check: checks zelman manuals, or lists their sections or keywords.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "check.h"
@@ -122,13 +121,18 @@ bool check_open(host& h, const std::string& name, std::vector<checked>& done) {
 // open, asked again of the exact name, since the host tells only that it
 // did not.
 std::string why_not_opened(const std::string& name) {
-  struct stat st;
-  if (stat(name.c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  const int fd = open(name.c_str(), O_RDONLY);
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  return "it is found only in another letter case, and that name does not open";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(name, error);
+  if (error) return error.message();
+  if (std::filesystem::is_directory(status)) {
+    return std::make_error_code(std::errc::is_a_directory).message();
+  }
+  errno = 0;
+  if (std::FILE* const file = std::fopen(name.c_str(), "rb")) {
+    std::fclose(file);
+    return "it is found only in another letter case, and that name does not open";
+  }
+  return std::strerror(errno);
 }
 
 // A column of the table of contents: a TAB in it would make two.
