@@ -129,7 +129,7 @@ std::string why_not_opened(const std::string& name) {
   }
   errno = 0;
   if (std::FILE* const file = std::fopen(name.c_str(), "rb")) {
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));
     return "it is found only in another letter case, and that name does not open";
   }
   return std::strerror(errno);
