@@ -527,8 +527,8 @@ class checker {
     if (shown.find('\t') == std::string::npos) return;
     const std::size_t column = end_column(shown);
     if (column <= screen_columns) return;
-    note(c, what(c) + "'s TABs take it to column " + std::to_string(column) + ": on a screen of " +
-                std::to_string(screen_columns) +
+    note(c, what(c) + " reaches column " + std::to_string(column) +
+                " with its TABs: on a screen of " + std::to_string(screen_columns) +
                 " columns it takes more than one row, so the page that shows it runs longer "
                 "than the screen");
   }

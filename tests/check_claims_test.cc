@@ -90,7 +90,9 @@ class manual_maker {
       case 7:
         return std::string(static_cast<std::size_t>(20 + below(20)), '*') + pick({"", " text"});
       case 8:
-        return "";
+        return pick({std::string(80, 'x'), std::string(line_chars, 'c') + "* PIECE * t",
+                     std::string(line_chars, '*') + "* ONE *" + std::string(92, 'x') + "* TWO *",
+                     "a CR\rinside", "\x1b[1m* not a heading\x1b[0m"});
       case 9:
         return "\t" + word() + "\t" + word();
       default:
