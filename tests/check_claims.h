@@ -179,11 +179,11 @@ inline std::vector<recording_host::write> look_up(const std::string& manual,
 inline void mark_shown(const std::vector<piece>& pieces,
                        const std::vector<recording_host::write>& writes,
                        std::vector<bool>& shown_pieces) {
+  if (pieces.empty()) return;
   for (const recording_host::write& w : writes) {
     std::size_t k = 0;
     while (k + 1 < pieces.size() && pieces[k + 1].first_byte < w.position)
       ++k;
-    if (pieces.empty()) return;
     if (w.bytes == shown(pieces[k].written) || w.bytes == shown(as_heading(pieces[k].written))) {
       shown_pieces[k] = true;
     } else if (k != 0 && w.bytes == shown(as_heading(pieces[k - 1].written))) {
