@@ -1,5 +1,6 @@
 // Fuzzes the manual checker: the whole input is a manual, and what must hold
-// for any manual is checked.
+// for any manual is checked, every claim of the checker held against
+// zelman's own lookup among it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "check.h"
+#include "check_claims.h"
 
 namespace {
 
@@ -42,15 +44,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(line.find('\n') == line.size() - 1, "a finding is one line");
   }
   check(whole_seen == report.sections.empty(), "a manual without sections is told so");
-  std::size_t last_section = 0;
+  std::size_t last_line_of_section = 0;
+  std::size_t last_column = 0;
   for (const section_entry& s : report.sections) {
-    check(s.line > last_section && s.line <= lines, "sections stand in order on lines that exist");
-    last_section = s.line;
+    // Two headings may stand in pieces of one long line, told apart by
+    // their columns.
+    check((s.line > last_line_of_section ||
+           (s.line == last_line_of_section && s.column > last_column)) &&
+              s.line <= lines,
+          "sections stand in order on lines that exist");
+    last_line_of_section = s.line;
+    last_column = s.column;
     check(s.keyword_text.find('\n') == std::string::npos && s.title.find('\n') == std::string::npos,
           "a section is listed on one line");
   }
   for (const std::string& key : unique_keywords(report.sections)) {
     check(!key.empty() && key.find_first_of(" \t\n") == std::string::npos, "a keyword is one word");
+  }
+  const std::string broken = check_claims::broken_claim(manual);
+  if (!broken.empty()) {
+    std::fprintf(stderr, "claim broken: %s\n", broken.c_str());
+    std::abort();
   }
   return 0;
 }

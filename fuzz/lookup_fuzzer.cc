@@ -71,7 +71,8 @@ void run(outcome& o, const std::vector<std::string>& keys) {
   argv.push_back(&name[0]);
   for (std::string& a : args)
     argv.push_back(&a[0]);
-  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host, "/");
+  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
+                         path_syntax{"/", '/', "/", false});
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   outcome shown{0, fake_host(manual)};
   shown.host.keys = key_bytes;
-  shown.host.read_limit = read_limit;
+  shown.host.manual.read_limit = read_limit;
   run(shown, keys);
 
   // Texts are at most 80 characters and the line end of their row, at
@@ -200,9 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Nothing after the first Ctrl-Z is ever shown: the run is the same
   // without it.
-  const std::size_t ctrl_z = manual.find('\x1a');
-  if (ctrl_z != std::string::npos) {
-    outcome cut{0, fake_host(manual.substr(0, ctrl_z))};
+  const std::size_t ctrl_z_at = manual.find('\x1a');
+  if (ctrl_z_at != std::string::npos) {
+    outcome cut{0, fake_host(manual.substr(0, ctrl_z_at))};
     cut.host.keys = key_bytes;
     run(cut, keys);
     check(cut.status == shown.status && cut.host.transcript == shown.host.transcript,

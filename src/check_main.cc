@@ -1,5 +1,11 @@
 // zelman-check: checks zelman manuals, or lists their sections or keywords.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "check.h"
@@ -16,11 +22,11 @@ const char usage_text[] =
     "or list their sections or keywords. With no MANUAL, use the manual zelman\n"
     "would use from the current directory.\n"
     "\n"
-    "  --list     print each section: its line number, keyword text and title\n"
-    "  --keys     print every keyword once, one a line, sorted\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
-    "  --         take every later argument as a MANUAL\n"
+    "  --list       print each section: its line number, keyword text and title\n"
+    "  --keys       print every keyword once, one a line, sorted\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "  --           take every later argument as a MANUAL\n"
     "\n"
     "Each finding is printed as FILE:LINE: warning: TEXT, or error: for one that\n"
     "loses text for certain. Exit status: 0 when nothing was found, 1 when\n"
@@ -59,24 +65,38 @@ void complain(host& h, const std::string& text) {
 }
 
 // A place as a path a user would type: "./zelman.txt", "/zel/zelman.txt".
-std::string place_name(const char* dir, const char* path) {
-  std::string name = dir;
-  if (name.empty() || name.back() != '/') name += '/';
-  return name + path;
+std::string place_name(const manual_place& place) {
+  char shown[shown_place_size];
+  show_place(place, system_paths.separator, false, shown);
+  return shown;
+}
+
+bool is_separator(char c) {
+  return std::strchr(system_paths.separators, c) != nullptr && c != '\0';
 }
 
 // Opens a manual named on the command line as zelman opens its own, by the
-// exact name or one that differs only in letter case: from the root when
-// the name begins with '/', else from the current directory.
-bool open_named(host& h, const std::string& name, const char* root) {
-  const bool absolute = !name.empty() && name[0] == '/';
+// exact name or one that differs only in letter case: from the root (of the
+// drive it names, where paths may name one) when the name begins with a
+// separator, else from the current directory.
+bool open_named(host& h, const std::string& name) {
+  std::string dir = current_directory;
+  std::size_t begin = 0;
+  if (system_paths.drive_letters && name.size() >= 2 && name[1] == ':') {
+    dir = name.substr(0, 2);
+    begin = 2;
+  }
+  if (begin < name.size() && is_separator(name[begin])) {
+    dir = begin == 0 ? system_paths.root : dir + system_paths.separator;
+  }
   std::string path;
-  for (const char c : name) {
-    // Repeated slashes would make empty names of directories.
+  for (std::size_t i = begin; i < name.size(); ++i) {
+    const char c = is_separator(name[i]) ? '/' : name[i];
+    // Repeated separators would make empty names of directories.
     if (c == '/' && (path.empty() || path.back() == '/')) continue;
     path += c;
   }
-  return h.open_manual_file(absolute ? root : current_directory, path.c_str());
+  return h.open_manual_file(dir.c_str(), path.c_str());
 }
 
 struct checked {
@@ -97,8 +117,27 @@ bool check_open(host& h, const std::string& name, std::vector<checked>& done) {
   return true;
 }
 
-std::string without_line_end(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
+// The system's reason why a manual named on the command line did not
+// open, asked again of the exact name, since the host tells only that it
+// did not.
+std::string why_not_opened(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(name, error);
+  if (error) return error.message();
+  if (std::filesystem::is_directory(status)) {
+    return std::make_error_code(std::errc::is_a_directory).message();
+  }
+  errno = 0;
+  if (std::FILE* const file = std::fopen(name.c_str(), "rb")) {
+    static_cast<void>(std::fclose(file));
+    return "it is found only in another letter case, and that name does not open";
+  }
+  return std::strerror(errno);
+}
+
+// A column of the table of contents: a TAB in it would make two.
+std::string column_text(std::string text) {
+  std::replace(text.begin(), text.end(), '\t', ' ');
   return text;
 }
 
@@ -117,7 +156,7 @@ int main(int argc, char** argv) {
       names.push_back(arg);
     } else if (arg == "--") {
       options_end = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       return out.write(usage_text) ? status_clean : status_trouble;
     } else if (arg == "--version") {
       return out.write(std::string(program) + " " ZELMAN_VERSION "\n") ? status_clean
@@ -137,25 +176,23 @@ int main(int argc, char** argv) {
   int status = status_clean;
   std::vector<checked> done;
   if (names.empty()) {
-    const manual_place* const place = open_manual_place(h, root_directory);
+    const manual_place* const place = open_manual_place(h, system_paths.root);
     if (place == nullptr) {
       std::string places;
       for (int p = 0; p < manual_place_count; ++p) {
-        const manual_place& each = manual_places[p];
         places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
-        places += place_name(each.under_root ? root_directory : current_directory, each.path);
+        places += place_name(manual_places[p]);
       }
       complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
       return status_trouble;
     }
-    const std::string name =
-        place_name(place->under_root ? root_directory : current_directory, place->path);
+    const std::string name = place_name(*place);
     if (chosen == mode::check) complain(h, "checking " + name + ", the manual zelman uses here");
     if (!check_open(h, name, done)) return status_trouble;
   }
   for (const std::string& name : names) {
-    if (!open_named(h, name, root_directory)) {
-      complain(h, name + ": cannot open it");
+    if (!open_named(h, name)) {
+      complain(h, name + ": cannot open it: " + why_not_opened(name));
       status = status_trouble;
     } else if (!check_open(h, name, done)) {
       status = status_trouble;
@@ -177,8 +214,8 @@ int main(int argc, char** argv) {
       // Named like grep's lines when there are several manuals.
       const std::string prefix = names.size() > 1 ? c.name + ":" : "";
       for (const section_entry& s : c.report.sections) {
-        text += prefix + std::to_string(s.line) + "\t" + without_line_end(s.keyword_text) + "\t" +
-                s.title + "\n";
+        text += prefix + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
+                column_text(s.title) + "\n";
       }
     } else {
       for (const finding& f : c.report.findings)

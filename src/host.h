@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "manual_places.h"
+#include "manual_source.h"
+
 // What standard output is connected to; it decides buffering and the wrap.
 enum class output_kind {
   file,      // anything that is not a character device: block buffered
@@ -26,20 +29,9 @@ enum class keyboard_mode {
              // Ctrl-C, Ctrl-Z and the other signal keys included
 };
 
-class host {
+// The manual, and the rest of what the program needs of the system.
+class host : public manual_source {
  public:
-  virtual ~host() = default;
-
-  // Opens the manual for reading: `path` (components separated by '/')
-  // taken relative to the directory `dir`. Where a component's exact name is
-  // missing, an entry equal to it without regard to ASCII case is used. A
-  // directory, or a file that cannot be opened for reading, counts as
-  // missing. Only one manual is open at a time.
-  virtual bool open_manual_file(const char* dir, const char* path) = 0;
-  // Reads up to `size` bytes of the open manual; 0 at its end, -1 on error.
-  virtual long read_manual(char* buffer, std::size_t size) = 0;
-  virtual void close_manual() = 0;
-
   virtual output_kind stdout_kind() = 0;
   // Whether text output ends its lines in CR LF, as DOS and Windows write
   // text; else in a line feed alone. The console then hands write_stdout
@@ -86,19 +78,9 @@ inline void write_stderr_text(host& h, const char* text) {
   h.write_stderr(text, std::strlen(text));
 }
 
-// Where this host keeps the manual: the four places in the order they are
-// tried, each with the form the failure message shows it in.
-struct manual_place {
-  bool under_root;  // relative to the root directory, else to the current one
-  const char* path;
-  const char* shown;
-};
-constexpr int manual_place_count = 4;
-extern const manual_place manual_places[manual_place_count];
-// The root directory the places under_root are taken relative to.
-extern const char root_directory[];
-// The current directory, for the places that are not under_root.
-extern const char current_directory[];
+// How this host writes paths, and the root it takes the manual's places
+// under the root from.
+extern const path_syntax system_paths;
 
 // The host the program runs on.
 host& system_host();

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host.h"
+#include "manual_source.h"
 
 namespace {
-
-constexpr char ctrl_z = 0x1A;
 
 // The characters (CRs not counted) that stand between the last line feed of
 // [begin, end) and its end; `*found` tells whether there was a line feed.
@@ -46,7 +44,7 @@ char ascii_upper(char c) {
 bool manual_reader::refill() {
   pos_ = end_ = 0;
   if (at_end_) return false;
-  const long got = host_.read_manual(block_, block_size);
+  const long got = source_.read_manual(block_, block_size);
   if (got <= 0) {
     at_end_ = true;
     return false;
@@ -91,8 +89,8 @@ std::size_t manual_reader::take_chunk(char* line) {
 }
 
 // cppcheck-suppress constParameter ; take_chunk writes the line
-bool manual_reader::read_line(line_buffer& line) {
-  return take_chunk(line) != 0;
+std::size_t manual_reader::read_line(line_buffer& line) {
+  return take_chunk(line);
 }
 
 bool manual_reader::skip_to_star_chunk() {

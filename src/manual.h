@@ -4,13 +4,16 @@
 
 #include <cstddef>
 
-class host;
+class manual_source;
 
 // A line as the program handles it: at most line_chars characters and a
 // terminating zero. A longer physical line arrives as several such chunks.
 constexpr std::size_t line_size = 100;
 constexpr std::size_t line_chars = line_size - 1;
 using line_buffer = char[line_size];
+
+// The byte that ends a DOS text file: nothing after it is read.
+constexpr char ctrl_z = 0x1A;
 
 // The number of stars that make a frame line.
 constexpr std::size_t frame_stars = 40;
@@ -25,13 +28,14 @@ class manual_reader {
  public:
   // The block is left uninitialized: only bytes read into it are used.
   // cppcheck-suppress uninitMemberVar
-  explicit manual_reader(host& h) : host_(h) {}
+  explicit manual_reader(manual_source& source) : source_(source) {}
   manual_reader(const manual_reader&) = delete;
   manual_reader& operator=(const manual_reader&) = delete;
 
-  // Reads the next chunk into `line`; false at the end of the manual (a
-  // read error counts as the end).
-  bool read_line(line_buffer& line);
+  // Reads the next chunk into `line` and returns its size, the characters
+  // before its terminator (a zero byte among them counted); 0 at the end of
+  // the manual (a read error counts as the end).
+  std::size_t read_line(line_buffer& line);
   // Reads on to the next chunk that begins with '*', passing over the
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
@@ -52,7 +56,7 @@ class manual_reader {
   // `room` bytes of the block; false, not moving, otherwise.
   bool skip_line_feed_within(std::size_t room);
 
-  host& host_;
+  manual_source& source_;
   static constexpr std::size_t block_size = std::size_t{256} * 1024;
   char block_[block_size];
   std::size_t pos_ = 0;  // next unread byte of block_

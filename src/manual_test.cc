@@ -18,7 +18,7 @@ using chunks = std::vector<std::string>;
 // with reads of at most `read_limit` bytes.
 chunks read_all(const std::string& bytes, std::size_t read_limit) {
   fake_host h(bytes);
-  h.read_limit = read_limit;
+  h.manual.read_limit = read_limit;
   h.open_manual_file(".", "zelman.txt");
   manual_reader reader(h);
   chunks result;
@@ -85,8 +85,8 @@ TEST(manual_reader, cuts_chunks_at_every_read_size) {
 
 TEST(manual_reader, read_error_ends_the_manual) {
   fake_host h("one\ntwo\nthree\n");
-  h.read_limit = 4;
-  h.fail_read_at = 6;
+  h.manual.read_limit = 4;
+  h.manual.fail_read_at = 6;
   h.open_manual_file(".", "zelman.txt");
   manual_reader reader(h);
   line_buffer line;
@@ -101,7 +101,7 @@ TEST(manual_reader, read_error_ends_the_manual) {
 chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern,
                   bool pass_over_frames = false) {
   fake_host h(bytes);
-  h.read_limit = limit;
+  h.manual.read_limit = limit;
   h.open_manual_file(".", "zelman.txt");
   manual_reader reader(h);
   if (pass_over_frames) reader.pass_over_frames();

@@ -1,0 +1,329 @@
+// Holds zelman-check to its word: runs zelman's own lookup in memory for the
+// keys of a manual and tells the first claim of the checker that does not
+// hold. The property test and the checker's fuzzer share it.
+#ifndef ZELMAN_TESTS_CHECK_CLAIMS_H_
+#define ZELMAN_TESTS_CHECK_CLAIMS_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "console.h"
+#include "dos_screen.h"
+#include "host.h"
+#include "lookup.h"
+#include "manual.h"
+#include "manual_source.h"
+
+namespace check_claims {
+
+// A host holding one manual, read a byte at a time, that records how far
+// the manual had been read at each write to standard output: that tells
+// which line the write shows.
+class recording_host final : public host {
+ public:
+  struct write {
+    std::size_t position;
+    std::string bytes;
+  };
+  std::vector<write> writes;
+
+  explicit recording_host(const std::string& text) : text_(text) {}
+
+  bool open_manual_file(const char* dir, const char* path) override {
+    if (std::strcmp(dir, current_directory) != 0 || std::strcmp(path, "zelman.txt") != 0) {
+      return false;
+    }
+    manual_.hold(text_);
+    manual_.read_limit = 1;
+    return true;
+  }
+  long read_manual(char* buffer, std::size_t size) override {
+    return manual_.read_manual(buffer, size);
+  }
+  void close_manual() override { manual_.close_manual(); }
+  // A device: each shown line is one write, as it is shown.
+  output_kind stdout_kind() override { return output_kind::device; }
+  bool line_ends_in_cr_lf() override { return false; }
+  int terminal_rows() override { return 0; }
+  bool terminal_takes_utf8() override { return false; }
+  bool write_stdout(const char* text, std::size_t size) override {
+    writes.push_back({manual_.position(), std::string(text, size)});
+    return true;
+  }
+  const char* write_error() override { return ""; }
+  void write_stderr(const char*, std::size_t) override {}
+  int read_key_byte() override { return no_key; }
+  void set_keyboard_mode(keyboard_mode) override {}
+
+ private:
+  const std::string& text_;
+  memory_manual manual_;
+};
+
+// A line, or a piece of a longer one, as the manual holds it.
+struct piece {
+  std::size_t line;
+  std::size_t column;
+  std::size_t first_byte;  // where its first character stands in the file
+  std::string written;     // its characters, CRs dropped, zero bytes kept
+};
+
+// The file's lines cut as a DOS text is read: CRs dropped, the text ended by
+// Ctrl-Z, a piece ended by a line feed or by line_chars characters.
+inline std::vector<piece> pieces_of(const std::string& text) {
+  std::vector<piece> pieces;
+  std::size_t line = 1;
+  std::size_t column = 1;
+  bool open = false;
+  for (std::size_t i = 0; i < text.size() && text[i] != ctrl_z; ++i) {
+    if (text[i] == '\r') continue;
+    if (!open) pieces.push_back({line, column, i, ""});
+    open = true;
+    piece& p = pieces.back();
+    p.written += text[i];
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+      open = false;
+    } else if (p.written.size() == line_chars) {
+      column += line_chars;
+      open = false;
+    }
+  }
+  return pieces;
+}
+
+inline std::string seen(const std::string& written) {
+  return written.c_str();
+}
+
+inline std::string as_heading(std::string text) {
+  if (text.size() > 1) text[1] = ' ';
+  return text;
+}
+
+// What a line writes to a device: its first screen_columns characters, and
+// a line end where they fill the row.
+inline std::string shown(const std::string& text) {
+  std::string out = seen(text).substr(0, screen_columns);
+  if (out.size() == screen_columns && out.back() != '\n') out += '\n';
+  return out;
+}
+
+inline bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\0';
+}
+
+// The words of a heading as its author wrote them: from its second
+// character up to the star that stands alone between blanks (or ends the
+// line), the one a reader takes for the end of the keywords; the whole line
+// where there is none.
+inline std::vector<std::string> heading_words(const std::string& written) {
+  std::size_t end = written.size();
+  for (std::size_t p = 2; p < written.size(); ++p) {
+    if (written[p] == '*' && is_blank(written[p - 1]) &&
+        (p + 1 == written.size() || is_blank(written[p + 1]))) {
+      end = p;
+      break;
+    }
+  }
+  std::vector<std::string> words;
+  std::string word;
+  for (std::size_t i = 1; i <= end; ++i) {
+    if (i == end || is_blank(written[i])) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += written[i];
+    }
+  }
+  return words;
+}
+
+// The column a row ends at on the screen: TAB stops every 8, colour codes
+// taking none.
+inline std::size_t row_end_column(const std::string& row) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::size_t colour = colour_code_size(bytes + i, row.size() - i);
+    if (colour != 0) {
+      i += colour - 1;
+    } else if (row[i] == '\t') {
+      column = (column / 8 + 1) * 8;
+    } else if (row[i] != '\n') {
+      ++column;
+    }
+  }
+  return column;
+}
+
+inline std::vector<recording_host::write> look_up(const std::string& manual,
+                                                  const std::string& key) {
+  recording_host h(manual);
+  std::string name = "zelman";
+  std::string arg = key;
+  char* argv[] = {&name[0], &arg[0], nullptr};
+  lookup_main(2, argv, h, path_syntax{"/", '/', "/", false});
+  return h.writes;
+}
+
+// The pieces a lookup showed: each write is matched to the piece read last
+// when it was made (a body line, or the line under a heading), or to the
+// heading before it.
+inline void mark_shown(const std::vector<piece>& pieces,
+                       const std::vector<recording_host::write>& writes,
+                       std::vector<bool>& shown_pieces) {
+  if (pieces.empty()) return;
+  for (const recording_host::write& w : writes) {
+    std::size_t k = 0;
+    while (k + 1 < pieces.size() && pieces[k + 1].first_byte < w.position)
+      ++k;
+    if (w.bytes == shown(pieces[k].written) || w.bytes == shown(as_heading(pieces[k].written))) {
+      shown_pieces[k] = true;
+    } else if (k != 0 && w.bytes == shown(as_heading(pieces[k - 1].written))) {
+      shown_pieces[k - 1] = true;
+    }
+  }
+}
+
+inline std::string printable(const std::string& text) {
+  std::string out;
+  static const char digits[] = "0123456789abcdef";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= ' ' && c < 0x7F && c != '\\') {
+      out += ch;
+    } else {
+      out += std::string("\\x") + digits[c >> 4] + digits[c & 0xF];
+    }
+  }
+  return out;
+}
+
+inline std::string joined(const std::vector<recording_host::write>& writes) {
+  std::string out;
+  for (const recording_host::write& w : writes)
+    out += w.bytes;
+  return out;
+}
+
+// The first claim of the checker on `manual` that zelman does not bear out,
+// or an empty text when every one holds.
+inline std::string broken_claim(const std::string& manual) {
+  const manual_report report = check_manual_text(manual);
+  const std::vector<piece> pieces = pieces_of(manual);
+  const auto piece_at = [&](std::size_t line, std::size_t column) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (pieces[k].line == line && pieces[k].column == column) return k;
+    }
+    return pieces.size();
+  };
+
+  // Every section listed stands where the table of contents says, in order.
+  std::size_t next = 0;  // the first piece a next section may stand at
+  for (const section_entry& s : report.sections) {
+    const std::size_t k = piece_at(s.line, s.column);
+    if (k == pieces.size() || k < next || pieces[k].written[0] != '*') {
+      return "--list gives " + section_place(s) + ", where no heading stands in order";
+    }
+    next = k + 1;
+    line_buffer line;
+    line_buffer keywords;
+    const std::string text = seen(pieces[k].written);
+    std::memcpy(line, text.c_str(), text.size() + 1);
+    make_keyword_text(line, keywords);
+    std::string keyword_text = keywords;
+    if (!keyword_text.empty() && keyword_text.back() == '\n') keyword_text.pop_back();
+    if (keyword_text != s.keyword_text) {
+      return "--list gives keyword text '" + printable(s.keyword_text) + "' for line " +
+             section_place(s) + ", whose keyword text is '" + printable(keyword_text) + "'";
+    }
+  }
+
+  // The keys: every keyword --keys gives, and every word of every heading.
+  std::set<std::string> keys;
+  for (const std::string& key : unique_keywords(report.sections)) {
+    const std::vector<recording_host::write> writes = look_up(manual, key);
+    if (writes.empty()) return "--keys gives '" + printable(key) + "', which finds no section";
+    keys.insert(key);
+  }
+  for (const piece& p : pieces) {
+    if (p.written[0] != '*' || is_frame_line(p.written.c_str())) continue;
+    for (const std::string& word : heading_words(p.written)) {
+      // A lone star finds the frame lines too; the checker's claims are for
+      // keys without blanks or stars.
+      if (word != "*") keys.insert(word);
+    }
+  }
+
+  // Every line a finding says is never shown is never shown.
+  std::vector<bool> shown_pieces(pieces.size(), false);
+  std::vector<std::pair<std::string, std::string>> outputs;
+  for (const std::string& key : keys) {
+    const std::vector<recording_host::write> writes = look_up(manual, key);
+    mark_shown(pieces, writes, shown_pieces);
+    outputs.emplace_back(key, joined(writes));
+  }
+  for (const finding& f : report.findings) {
+    for (const text_place& p : f.never_shown) {
+      const std::size_t k = piece_at(p.line, p.column);
+      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      if (shown_pieces[k]) {
+        return "line " + std::to_string(p.line) + ":" + std::to_string(p.column) +
+               " is shown, yet a finding says: " + f.text;
+      }
+    }
+  }
+  if (!report.findings.empty()) return "";
+
+  // A clean manual: each heading's words show its section as written.
+  for (std::size_t h = 0; h < pieces.size(); ++h) {
+    const std::string& heading = pieces[h].written;
+    if (heading[0] != '*' || is_frame_line(heading.c_str())) continue;
+    if (h + 1 == pieces.size()) return "clean, yet the heading on the last line has no frame";
+    std::vector<std::string> rows = {pieces[h + 1].written, heading, pieces[h + 1].written};
+    for (std::size_t j = h + 2; j < pieces.size() && !is_frame_line(pieces[j].written.c_str());
+         ++j) {
+      rows.push_back(pieces[j].written);
+    }
+    std::string block;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const bool last_of_manual = r >= 2 && h + r - 1 == pieces.size() - 1;
+      if (rows[r].back() != '\n' && !last_of_manual) {
+        return "clean, yet a row of the section on line " + std::to_string(pieces[h].line) +
+               " has no line end: '" + printable(rows[r]) + "'";
+      }
+      if (row_end_column(rows[r]) > screen_columns) {
+        return "clean, yet a row of the section on line " + std::to_string(pieces[h].line) +
+               " runs past the screen's last column: '" + printable(rows[r]) + "'";
+      }
+      block += rows[r];
+    }
+    for (const std::string& word : heading_words(heading)) {
+      const auto out = std::find_if(outputs.begin(), outputs.end(),
+                                    [&](const auto& o) { return o.first == word; });
+      if (out == outputs.end()) continue;
+      const std::size_t at = out->second.find(block);
+      bool found = false;
+      for (std::size_t a = at; a != std::string::npos; a = out->second.find(block, a + 1)) {
+        if (a == 0 || out->second[a - 1] == '\n') found = true;
+      }
+      if (!found) {
+        return "clean, yet zelman " + printable(word) + " does not show the section on line " +
+               std::to_string(pieces[h].line) + " as written: it shows '" + printable(out->second) +
+               "'";
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace check_claims
+
+#endif  // ZELMAN_TESTS_CHECK_CLAIMS_H_

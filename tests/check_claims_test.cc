@@ -1,0 +1,175 @@
+// The checker held to its word on random manuals: for each, zelman's own
+// lookup runs in memory for every key the checker lists and every word of
+// every heading, and every claim the checker makes, a clean verdict
+// included, must hold.
+#include "check_claims.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Builds manuals of boxes and bodies from the lines authors write, right
+// and wrong, so that most are close to clean and the rest go wrong in one
+// or two places.
+class manual_maker {
+ public:
+  explicit manual_maker(unsigned seed) : random_(seed) {}
+
+  std::string make() {
+    std::string manual;
+    if (chance(10)) manual += pick({"A preface.\n", "* note before the box\n", "\n"});
+    const int sections = 1 + below(4);
+    for (int s = 0; s < sections; ++s) {
+      const std::string frame = chance(12) ? odd_frame() : std::string(frame_stars, '*');
+      manual += (chance(8) ? odd_frame() : frame) + "\n";
+      manual += heading() + "\n";
+      if (chance(6)) manual += heading() + "\n";
+      if (!chance(5)) manual += frame + "\n";
+      const int lines = below(5);
+      for (int l = 0; l < lines; ++l)
+        manual += body_line() + "\n";
+    }
+    if (chance(8)) manual += std::string(frame_stars, '*') + "\n";
+    if (chance(6)) manual.pop_back();  // no line end at the end
+    if (chance(10)) manual += pick({"\x1a", "\x1a\r\n", "\x1a\nmore\n"});
+    if (chance(6)) manual = cr_lf(manual);
+    return manual;
+  }
+
+ private:
+  bool chance(int one_in) { return below(one_in) == 0; }
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  std::string pick(const std::vector<std::string>& choices) {
+    return choices[static_cast<std::size_t>(below(static_cast<int>(choices.size())))];
+  }
+
+  std::string word() {
+    if (chance(12)) return pick({"CAF\x82", "caf\xc3\xa9", "B*TREE", "*.BAK"});
+    return pick({"OPEN", "REOPEN", "close", "Copy", "PEN", "x", "INDEX"});
+  }
+
+  std::string odd_frame() {
+    return pick({std::string(frame_stars - 1, '*'), std::string(frame_stars + 1, '*'),
+                 std::string(frame_stars, '*') + " Chapter 2", std::string(25, '*'),
+                 " " + std::string(frame_stars, '*')});
+  }
+
+  std::string heading() {
+    if (chance(10)) {
+      return pick({"*", "* * Title", "*\t\t* Title", "*** IMPORTANT ***", "*Note: read this",
+                   "* NOTES ON PRINTING", "* A *B", "* OPEN* Files", "*  *"});
+    }
+    std::string keywords = word();
+    for (int n = below(3); n > 0; --n)
+      keywords += (chance(8) ? "\t" : " ") + word();
+    return "* " + keywords + " *" + pick({" Title", "", "\tTabbed", " A title, with * in it"});
+  }
+
+  std::string body_line() {
+    if (!chance(4)) return pick({"Body text of the section.", "", "\t" + word() + "\t" + word()});
+    switch (below(12)) {
+      case 0:
+        return "*starred body line";
+      case 1:
+        return std::string(frame_stars, '*') + pick({"", " and text"});
+      case 2:
+        return std::string(static_cast<std::size_t>(75 + below(180)), 'y');
+      case 3:
+        return std::string(11, '\t') + std::string(49, 'z');
+      case 4:
+        return std::string("text") + '\0' + "hidden";
+      case 5:
+        return std::string(static_cast<std::size_t>(78 + below(6)), 'w') + '\0' + "after";
+      case 6:
+        return pick({"a \x01 glyph", std::string(85, 'g') + "\x01", "colour \x1b[1mbold\x1b[0m",
+                     "ends in Esc \x1b", "Esc \x1b here"});
+      case 7:
+        return std::string(static_cast<std::size_t>(20 + below(20)), '*') + pick({"", " text"});
+      case 8:
+        return pick({std::string(80, 'x'), std::string(line_chars, 'c') + "* PIECE * t",
+                     std::string(line_chars, '*') + "* ONE *" + std::string(92, 'x') + "* TWO *",
+                     "a CR\rinside", "\x1b[1m* not a heading\x1b[0m"});
+      case 9:
+        return "\t" + word() + "\t" + word();
+      default:
+        return "Body text of the section about " + word() + ".";
+    }
+  }
+
+  static std::string cr_lf(const std::string& lf) {
+    std::string out;
+    for (const char c : lf)
+      out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(check_claims, hold_on_random_manuals) {
+  manual_maker maker(20261223);
+  int clean = 0;
+  for (int n = 0; n < 1500; ++n) {
+    const std::string manual = maker.make();
+    if (check_manual_text(manual).findings.empty()) ++clean;
+    const std::string broken = check_claims::broken_claim(manual);
+    ASSERT_EQ(broken, "") << "manual " << n << ": '" << check_claims::printable(manual) << "'";
+  }
+  // The clean verdict must be put to the test too.
+  EXPECT_GT(clean, 50);
+}
+
+// Star lines in pieces of one long line, among zero bytes and control
+// bytes, as the fuzzer once found them.
+TEST(check_claims, hold_on_star_lines_in_pieces_of_one_line) {
+  const std::string manual(
+      "\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a"
+      "\x0a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x01\x00\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x01\x2a"
+      "\x2a\x2b\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1"
+      "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1"
+      "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1"
+      "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\x66\x66\x66"
+      "\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66"
+      "\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66"
+      "\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x66\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a"
+      "\x2a\x2a\x2a\x2a\x2a\x9b\x9b\x9b\x9b\x9b\x00\xff\xff\xff\xff\x2a\x2a\x02\x2a\x2a"
+      "\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a"
+      "\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x00\xff\xff\x60\x20\x00\x08\x05\x36\xd5\xae\x01\x00"
+      "\x00\x61\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a"
+      "\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x9b\x9b\x9b\x9b\x9b\x00\xff\xff\xff\xff\x2a\x2a\x02",
+      320);
+  ASSERT_EQ(manual.size(), 320u);
+  EXPECT_EQ(check_claims::broken_claim(manual), "");
+}
+
+// The manuals the checker got wrong once, each held to its word.
+TEST(check_claims, hold_on_the_cases_that_once_broke_them) {
+  const std::string f(frame_stars, '*');
+  const std::vector<std::string> manuals = {
+      f + "\n* OPEN * Opening files\n" + f,
+      f + "\n* OPEN * Opening files\n" + f + "\x1a\r\n",
+      std::string(frame_stars + 1, '*') + "\n* OPEN * t\n" + f + "\nBody.\n",
+      f + " Chapter 2\n* OPEN * t\n" + f + "\nBody.\n",
+      f + "\n* OPEN * t\n" + f + "\nBody.\n" + f + "\n\n",
+      f + "\n* OPEN * t\n" + f + "\nBody.\n" + f + "\n",
+      f + "\n* COPY *.BAK B*TREE INDEX * Copying\n" + f + "\nBody.\n",
+      f + "\n* OPEN * t\n" + f + "\n*starred body line\nNext.\n",
+      f + "\n* OPEN * t\n" + f + "\n" + std::string(11, '\t') + std::string(49, 'z') + "\n",
+      f + "\n* OPEN * t\n" + f + "\n" + std::string(39, '*') + " text\n",
+      f + "\n* OPEN * t\n" + f + "\n* CLOSE * u\n" + f + "\nBody.\n",
+      f + "\n* OPEN * t\n* CLOSE * u\n" + f + "\nBody.\n",
+  };
+  for (const std::string& manual : manuals) {
+    ASSERT_EQ(check_claims::broken_claim(manual), "") << check_claims::printable(manual);
+    // Every one of them surprises its author somewhere.
+    EXPECT_FALSE(check_manual_text(manual).findings.empty()) << check_claims::printable(manual);
+  }
+}
+
+}  // namespace
