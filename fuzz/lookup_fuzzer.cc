@@ -12,12 +12,10 @@
 
 #include "console.h"
 #include "fake_host.h"
+#include "golden.h"
 #include "lookup.h"
 
 namespace {
-
-const std::string prompt = prompt_text;
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 
 void check(bool holds, const char* what) {
   if (holds) return;
