@@ -46,13 +46,14 @@ bool is_console(HANDLE handle, DWORD* mode) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, mode) != 0;
 }
 
-// Writes everything to a file, a pipe or a device, or returns false with
-// the error in GetLastError.
-bool write_all(HANDLE handle, const char* text, std::size_t size) {
+// Writes all `size` units of `text` by `write_some`, at most `most` a call,
+// or returns false with the error in GetLastError.
+template <typename Unit, typename Write>
+bool write_all_units(const Unit* text, std::size_t size, std::size_t most, Write write_some) {
   while (size != 0) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    const DWORD want = static_cast<DWORD>(std::min(size, most));
     DWORD written = 0;
-    if (WriteFile(handle, text, want, &written, nullptr) == 0) return false;
+    if (!write_some(text, want, &written)) return false;
     if (written == 0) {
       SetLastError(ERROR_WRITE_FAULT);
       return false;
@@ -63,22 +64,20 @@ bool write_all(HANDLE handle, const char* text, std::size_t size) {
   return true;
 }
 
+// Writes everything to a file, a pipe or a device.
+bool write_all(HANDLE handle, const char* text, std::size_t size) {
+  return write_all_units(text, size, std::size_t{1} << 30,
+                         [&](const char* piece, DWORD want, DWORD* written) {
+                           return WriteFile(handle, piece, want, written, nullptr) != 0;
+                         });
+}
+
 bool write_wide(HANDLE console, const char16_t* text, std::size_t size) {
-  while (size != 0) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 14));
-    DWORD written = 0;
-    if (WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), want, &written, nullptr) ==
-        0) {
-      return false;
-    }
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    text += written;
-    size -= written;
-  }
-  return true;
+  return write_all_units(text, size, std::size_t{1} << 14,
+                         [&](const char16_t* piece, DWORD want, DWORD* written) {
+                           return WriteConsoleW(console, reinterpret_cast<const wchar_t*>(piece),
+                                                want, written, nullptr) != 0;
+                         });
 }
 
 // The console's modes as found at the start, taken once, and the
