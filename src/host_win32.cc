@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "command_tail.h"
-#include "console_keys.h"
-#include "console_text.h"
 #include "host.h"
 #include "key_forms.h"
+#include "win32_keys.h"
+#include "win32_text.h"
 
 // The root is that of the current directory's drive, or of its share when
 // that is a UNC path; '/' separates components as well as '\\'.
@@ -25,16 +25,15 @@ const path_syntax system_paths = {"\\", '\\', "\\/", true};
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-static_assert(console_key::left_alt == LEFT_ALT_PRESSED &&
-                  console_key::right_alt == RIGHT_ALT_PRESSED &&
-                  console_key::left_ctrl == LEFT_CTRL_PRESSED &&
-                  console_key::right_ctrl == RIGHT_CTRL_PRESSED &&
-                  console_key::shift == SHIFT_PRESSED,
+static_assert(win32_key::left_alt == LEFT_ALT_PRESSED &&
+                  win32_key::right_alt == RIGHT_ALT_PRESSED &&
+                  win32_key::left_ctrl == LEFT_CTRL_PRESSED &&
+                  win32_key::right_ctrl == RIGHT_CTRL_PRESSED && win32_key::shift == SHIFT_PRESSED,
               "control key bits as the console sets them");
-static_assert(console_key::up == VK_UP && console_key::page_down == VK_NEXT &&
-                  console_key::del == VK_DELETE && console_key::f1 == VK_F1 &&
-                  console_key::f12 == VK_F12 && console_key::alt == VK_MENU &&
-                  console_key::escape == VK_ESCAPE && console_key::tab == VK_TAB,
+static_assert(win32_key::up == VK_UP && win32_key::page_down == VK_NEXT &&
+                  win32_key::del == VK_DELETE && win32_key::f1 == VK_F1 &&
+                  win32_key::f12 == VK_F12 && win32_key::alt == VK_MENU &&
+                  win32_key::escape == VK_ESCAPE && win32_key::tab == VK_TAB,
               "virtual keys as the console numbers them");
 
 // The longest path built for the manual, in UTF-16 units.
@@ -239,13 +238,13 @@ class win32_host final : public host {
       if (ReadConsoleInputW(in_, &record, 1, &got) == 0 || got != 1) return no_key;
       if (record.EventType != KEY_EVENT) continue;  // mouse, focus, menu, size
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-      console_key_event event;
+      win32_key_event event;
       event.key_down = key.bKeyDown != 0;
       event.virtual_key = key.wVirtualKeyCode;
       event.scan_code = key.wVirtualScanCode;
       event.character = static_cast<char16_t>(key.uChar.UnicodeChar);
       event.control_keys = key.dwControlKeyState;
-      key_size_ = translate_console_key(event, key_);
+      key_size_ = translate_win32_key(event, key_);
       if (key_size_ == 0) continue;
       // A key held down comes as one event with a count: each repeat is a
       // key press, as it was in the PC's keyboard buffer.
