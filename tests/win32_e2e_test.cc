@@ -258,6 +258,19 @@ INSTANTIATE_TEST_SUITE_P(cases, check_golden,
                          ::testing::ValuesIn(case_names(native_path(ZELMAN_CHECK_CASES_DIR))),
                          test_name);
 
+// Named by a full path, a drive before it, as Windows users name files.
+TEST(check_example_manual, checks_clean) {
+  temp_dir dir;
+  run_request request;
+  request.binary = ZELMAN_CHECK_BINARY;
+  request.dir = dir.path();
+  request.args = {native_path(ZELMAN_EXAMPLE_MANUAL)};
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(outcome.status, 0u);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+}
+
 // The command line after the program's name, split by the program's rule
 // (the unit tests hold the rule's table): zelman-check names each argument
 // it cannot open, in order.
