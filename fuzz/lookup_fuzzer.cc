@@ -36,7 +36,7 @@ void run(outcome& o, const std::vector<std::string>& keys) {
   for (std::string& a : args)
     argv.push_back(&a[0]);
   o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
-                         path_syntax{"/", '/', "/", false});
+                         path_syntax{"/", '/', "/", nullptr});
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "key_forms.h"
 #include "terminal_keys.h"
 
-const path_syntax system_paths = {"/", '/', "/", false};
+const path_syntax system_paths = {"/", '/', "/", nullptr};
 
 namespace {
 

@@ -20,7 +20,32 @@
 
 // The root is that of the current directory's drive, or of its share when
 // that is a UNC path; '/' separates components as well as '\\'.
-const path_syntax system_paths = {"\\", '\\', "\\/", true};
+namespace {
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// A drive ("C:", or "C:\\" from its root), a share ("\\\\server\\share\\")
+// or the root of the current drive ("\\").
+std::size_t root_size(const char* path) {
+  if (is_separator(path[0]) && is_separator(path[1])) {
+    std::size_t n = 2;
+    for (int part = 0; part < 2; ++part) {
+      while (path[n] != '\0' && !is_separator(path[n]))
+        ++n;
+      if (path[n] != '\0') ++n;
+    }
+    return n;
+  }
+  const bool letter = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+  if (letter && path[1] == ':') return is_separator(path[2]) ? 3 : 2;
+  return is_separator(path[0]) ? 1 : 0;
+}
+
+}  // namespace
+
+const path_syntax system_paths = {"\\", '\\', "\\/", root_size};
 
 namespace {
 
@@ -275,8 +300,11 @@ class win32_host final : public host {
     if (dir_size + 1 + path_size + 1 > sizeof joined) return false;
     std::memcpy(joined, dir, dir_size);
     std::size_t n = dir_size;
-    // The root is "\" already; a second one would begin a UNC name.
-    if (n == 0 || (joined[n - 1] != '\\' && joined[n - 1] != '/')) joined[n++] = '\\';
+    // The root is "\" already; a second one would begin a UNC name. A
+    // drive alone stands for its current directory.
+    if (n == 0 || (joined[n - 1] != '\\' && joined[n - 1] != '/' && joined[n - 1] != ':')) {
+      joined[n++] = '\\';
+    }
     for (std::size_t i = 0; i < path_size; ++i)
       joined[n++] = path[i] == '/' ? '\\' : path[i];
     const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, joined, static_cast<int>(n),

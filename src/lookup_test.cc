@@ -31,7 +31,7 @@ run_result run(fake_host& h, std::vector<std::string> keys) {
   for (std::string& key : keys)
     argv.push_back(&key[0]);
   const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h,
-                                 path_syntax{"/root", '/', "/", false});
+                                 path_syntax{"/root", '/', "/", nullptr});
   return {status, h.out, h.err};
 }
 

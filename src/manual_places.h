@@ -30,7 +30,11 @@ struct path_syntax {
   char separator;    // between a path's components as the host shows them
   // The characters a user may separate components with, separator among them.
   const char* separators;
-  bool drive_letters;  // a path may begin with a drive, "C:"
+  // How many bytes at the start of a path a user names stand for the
+  // directory it is taken from ("/", "C:\\", a share), none for one taken
+  // from the current directory; null where a lone separator is the only
+  // such start.
+  std::size_t (*root_size)(const char* path);
 };
 
 // The size of a shown place, its terminator included.
