@@ -97,7 +97,7 @@ void lookup(benchmark::State& state) {
     std::string name = "zelman";
     std::string key = all ? "topic" : "zzzqqq";
     char* argv[] = {&name[0], &key[0]};
-    benchmark::DoNotOptimize(lookup_main(2, argv, h, path_syntax{"/", '/', "/", false}));
+    benchmark::DoNotOptimize(lookup_main(2, argv, h, path_syntax{"/", '/', "/", nullptr}));
     shown = h.written;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));

@@ -12,12 +12,10 @@
 
 #include "console.h"
 #include "fake_host.h"
+#include "golden.h"
 #include "lookup.h"
 
 namespace {
-
-const std::string prompt = prompt_text;
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 
 void check(bool holds, const char* what) {
   if (holds) return;
@@ -72,7 +70,7 @@ void run(outcome& o, const std::vector<std::string>& keys) {
   for (std::string& a : args)
     argv.push_back(&a[0]);
   o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
-                         path_syntax{"/", '/', "/", false});
+                         path_syntax{"/", '/', "/", nullptr});
 }
 
 }  // namespace

@@ -43,8 +43,13 @@ constexpr int status_trouble = 2;
 class output {
  public:
   explicit output(host& h) : host_(h) {}
-  bool write(const std::string& text) {
+  bool write(std::string text) {
     if (failed_ || text.empty()) return !failed_;
+    // Text in the system's line ends, as the console hands zelman's.
+    if (host_.line_ends_in_cr_lf()) {
+      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, 1, '\r');
+    }
     if (host_.write_stdout(text.data(), text.size())) return true;
     failed_ = true;
     write_stderr_text(host_, program);
@@ -75,20 +80,22 @@ bool is_separator(char c) {
   return std::strchr(system_paths.separators, c) != nullptr && c != '\0';
 }
 
+// How many bytes at the start of `name` stand for the directory it is taken
+// from: the host tells, or a lone separator for the root.
+std::size_t root_size(const std::string& name) {
+  if (system_paths.root_size != nullptr) return system_paths.root_size(name.c_str());
+  return !name.empty() && is_separator(name[0]) ? 1 : 0;
+}
+
 // Opens a manual named on the command line as zelman opens its own, by the
-// exact name or one that differs only in letter case: from the root (of the
-// drive it names, where paths may name one) when the name begins with a
-// separator, else from the current directory.
+// exact name or one that differs only in letter case: from where the name's
+// start says (the root when it begins with a separator, or a drive or a
+// share where paths may name them), else from the current directory.
 bool open_named(host& h, const std::string& name) {
-  std::string dir = current_directory;
-  std::size_t begin = 0;
-  if (system_paths.drive_letters && name.size() >= 2 && name[1] == ':') {
-    dir = name.substr(0, 2);
-    begin = 2;
-  }
-  if (begin < name.size() && is_separator(name[begin])) {
-    dir = begin == 0 ? system_paths.root : dir + system_paths.separator;
-  }
+  const std::size_t begin = root_size(name);
+  std::string dir = name.substr(0, begin);
+  if (begin == 0) dir = current_directory;
+  if (begin == 1 && is_separator(name[0])) dir = system_paths.root;
   std::string path;
   for (std::size_t i = begin; i < name.size(); ++i) {
     const char c = is_separator(name[i]) ? '/' : name[i];
@@ -144,6 +151,7 @@ std::string column_text(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  system_arguments(argc, argv);
   host& h = system_host();
   output out(h);
   mode chosen = mode::check;

@@ -13,11 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "cp437.h"
 #include "host.h"
+#include "key_forms.h"
 #include "terminal_keys.h"
 
-const path_syntax system_paths = {"/", '/', "/", false};
+const path_syntax system_paths = {"/", '/', "/", nullptr};
 
 namespace {
 
@@ -25,18 +28,27 @@ namespace {
 // is followed by nothing within it.
 constexpr int sequence_wait_ms = 50;
 
+// Runs a system call again for as long as a signal interrupts it: the one
+// place where EINTR is retried. Returns the call's result.
+template <typename Call>
+auto again_after_signals(Call call) {
+  for (;;) {
+    const auto n = call();
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
 // Runs one read or write, waiting out EINTR and EAGAIN (the descriptor may
-// have been left non-blocking by another program): the one place where
-// these are retried. Returns the call's result, or -1 with errno set.
+// have been left non-blocking by another program). Returns the call's
+// result, or -1 with errno set.
 template <typename Call>
 ssize_t retry(int fd, short events, Call call) {
   for (;;) {
-    const ssize_t n = call();
+    const ssize_t n = again_after_signals(call);
     if (n >= 0) return n;
-    if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
     pollfd ready = {fd, events, 0};
-    if (poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+    if (again_after_signals([&] { return poll(&ready, 1, -1); }) < 0) return -1;
   }
 }
 
@@ -61,11 +73,7 @@ bool write_all(int fd, const char* text, std::size_t size) {
 // Waits up to `ms` for standard input to have a byte.
 bool input_ready(int ms) {
   pollfd ready = {STDIN_FILENO, POLLIN, 0};
-  for (;;) {
-    const int n = poll(&ready, 1, ms);
-    if (n >= 0) return n > 0;
-    if (errno != EINTR) return false;
-  }
+  return again_after_signals([&] { return poll(&ready, 1, ms); }) > 0;
 }
 
 bool same_ignoring_ascii_case(const char* a, const char* b) {
@@ -335,6 +343,16 @@ bool names_utf8(const char* locale) {
   return false;
 }
 
+// Whether the user's locale is UTF-8: the first of LC_ALL, LC_CTYPE and
+// LANG that is set and not empty names it.
+bool locale_is_utf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return names_utf8(value);
+  }
+  return false;
+}
+
 class posix_host final : public host {
  public:
   posix_host() { catch_signals(); }
@@ -385,15 +403,7 @@ class posix_host final : public host {
     return size.ws_row;
   }
 
-  // The character set the user's locale names: the first of LC_ALL,
-  // LC_CTYPE and LANG that is set and not empty.
-  bool terminal_takes_utf8() override {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(name);
-      if (value != nullptr && value[0] != '\0') return names_utf8(value);
-    }
-    return false;
-  }
+  bool terminal_takes_utf8() override { return locale_is_utf8(); }
 
   bool write_stdout(const char* text, std::size_t size) override {
     if (write_all(STDOUT_FILENO, text, size)) return true;
@@ -490,6 +500,19 @@ class posix_host final : public host {
 };
 
 }  // namespace
+
+// The shell has split the command line already.
+void system_arguments(int&, char**&) {}
+
+void add_key_forms(int& argc, char**& argv) {
+  if (!locale_is_utf8()) return;
+  add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
+    form.assign(std::strlen(key) + 1, '\0');
+    if (!utf8_to_cp437(key, &form[0])) return false;
+    form.resize(std::strlen(form.c_str()));
+    return true;
+  });
+}
 
 host& system_host() {
   static posix_host the_host;

@@ -10,28 +10,56 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "console_keys.h"
-#include "console_text.h"
+#include "command_tail.h"
 #include "host.h"
+#include "key_forms.h"
+#include "win32_keys.h"
+#include "win32_text.h"
 
 // The root is that of the current directory's drive, or of its share when
 // that is a UNC path; '/' separates components as well as '\\'.
-const path_syntax system_paths = {"\\", '\\', "\\/", true};
+namespace {
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// A drive ("C:", or "C:\\" from its root), a share ("\\\\server\\share\\")
+// or the root of the current drive ("\\").
+std::size_t root_size(const char* path) {
+  if (is_separator(path[0]) && is_separator(path[1])) {
+    std::size_t n = 2;
+    for (int part = 0; part < 2; ++part) {
+      while (path[n] != '\0' && !is_separator(path[n]))
+        ++n;
+      if (path[n] != '\0') ++n;
+    }
+    return n;
+  }
+  const bool letter = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+  if (letter && path[1] == ':') return is_separator(path[2]) ? 3 : 2;
+  return is_separator(path[0]) ? 1 : 0;
+}
+
+}  // namespace
+
+const path_syntax system_paths = {"\\", '\\', "\\/", root_size};
 
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-static_assert(console_key::left_alt == LEFT_ALT_PRESSED &&
-                  console_key::right_alt == RIGHT_ALT_PRESSED &&
-                  console_key::left_ctrl == LEFT_CTRL_PRESSED &&
-                  console_key::right_ctrl == RIGHT_CTRL_PRESSED &&
-                  console_key::shift == SHIFT_PRESSED,
+static_assert(win32_key::left_alt == LEFT_ALT_PRESSED &&
+                  win32_key::right_alt == RIGHT_ALT_PRESSED &&
+                  win32_key::left_ctrl == LEFT_CTRL_PRESSED &&
+                  win32_key::right_ctrl == RIGHT_CTRL_PRESSED && win32_key::shift == SHIFT_PRESSED,
               "control key bits as the console sets them");
-static_assert(console_key::up == VK_UP && console_key::page_down == VK_NEXT &&
-                  console_key::del == VK_DELETE && console_key::f1 == VK_F1 &&
-                  console_key::f12 == VK_F12 && console_key::alt == VK_MENU &&
-                  console_key::escape == VK_ESCAPE && console_key::tab == VK_TAB,
+static_assert(win32_key::up == VK_UP && win32_key::page_down == VK_NEXT &&
+                  win32_key::del == VK_DELETE && win32_key::f1 == VK_F1 &&
+                  win32_key::f12 == VK_F12 && win32_key::alt == VK_MENU &&
+                  win32_key::escape == VK_ESCAPE && win32_key::tab == VK_TAB,
               "virtual keys as the console numbers them");
 
 // The longest path built for the manual, in UTF-16 units.
@@ -43,13 +71,14 @@ bool is_console(HANDLE handle, DWORD* mode) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, mode) != 0;
 }
 
-// Writes everything to a file, a pipe or a device, or returns false with
-// the error in GetLastError.
-bool write_all(HANDLE handle, const char* text, std::size_t size) {
+// Writes all `size` units of `text` by `write_some`, at most `most` a call,
+// or returns false with the error in GetLastError.
+template <typename Unit, typename Write>
+bool write_all_units(const Unit* text, std::size_t size, std::size_t most, Write write_some) {
   while (size != 0) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    const DWORD want = static_cast<DWORD>(std::min(size, most));
     DWORD written = 0;
-    if (WriteFile(handle, text, want, &written, nullptr) == 0) return false;
+    if (!write_some(text, want, &written)) return false;
     if (written == 0) {
       SetLastError(ERROR_WRITE_FAULT);
       return false;
@@ -60,22 +89,20 @@ bool write_all(HANDLE handle, const char* text, std::size_t size) {
   return true;
 }
 
+// Writes everything to a file, a pipe or a device.
+bool write_all(HANDLE handle, const char* text, std::size_t size) {
+  return write_all_units(text, size, std::size_t{1} << 30,
+                         [&](const char* piece, DWORD want, DWORD* written) {
+                           return WriteFile(handle, piece, want, written, nullptr) != 0;
+                         });
+}
+
 bool write_wide(HANDLE console, const char16_t* text, std::size_t size) {
-  while (size != 0) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 14));
-    DWORD written = 0;
-    if (WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), want, &written, nullptr) ==
-        0) {
-      return false;
-    }
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    text += written;
-    size -= written;
-  }
-  return true;
+  return write_all_units(text, size, std::size_t{1} << 14,
+                         [&](const char16_t* piece, DWORD want, DWORD* written) {
+                           return WriteConsoleW(console, reinterpret_cast<const wchar_t*>(piece),
+                                                want, written, nullptr) != 0;
+                         });
 }
 
 // The console's modes as found at the start, taken once, and the
@@ -261,13 +288,13 @@ class win32_host final : public host {
       if (ReadConsoleInputW(in_, &record, 1, &got) == 0 || got != 1) return no_key;
       if (record.EventType != KEY_EVENT) continue;  // mouse, focus, menu, size
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-      console_key_event event;
+      win32_key_event event;
       event.key_down = key.bKeyDown != 0;
       event.virtual_key = key.wVirtualKeyCode;
       event.scan_code = key.wVirtualScanCode;
       event.character = static_cast<char16_t>(key.uChar.UnicodeChar);
       event.control_keys = key.dwControlKeyState;
-      key_size_ = translate_console_key(event, key_);
+      key_size_ = translate_win32_key(event, key_);
       if (key_size_ == 0) continue;
       // A key held down comes as one event with a count: each repeat is a
       // key press, as it was in the PC's keyboard buffer.
@@ -301,8 +328,11 @@ class win32_host final : public host {
     if (dir_size + 1 + path_size + 1 > sizeof joined) return false;
     std::memcpy(joined, dir, dir_size);
     std::size_t n = dir_size;
-    // The root is "\" already; a second one would begin a UNC name.
-    if (n == 0 || (joined[n - 1] != '\\' && joined[n - 1] != '/')) joined[n++] = '\\';
+    // The root is "\" already; a second one would begin a UNC name. A
+    // drive alone stands for its current directory.
+    if (n == 0 || (joined[n - 1] != '\\' && joined[n - 1] != '/' && joined[n - 1] != ':')) {
+      joined[n++] = '\\';
+    }
     for (std::size_t i = 0; i < path_size; ++i)
       joined[n++] = path[i] == '/' ? '\\' : path[i];
     const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, joined, static_cast<int>(n),
@@ -414,7 +444,61 @@ class win32_host final : public host {
   unsigned pending_ = 0;
 };
 
+// The command line after the program's name, passed over as Windows does:
+// to the next double quote when it begins with one, else to the first space
+// or tab.
+const wchar_t* command_tail(const wchar_t* line) {
+  if (*line == L'"') {
+    ++line;
+    while (*line != L'\0' && *line != L'"')
+      ++line;
+    if (*line == L'"') ++line;
+  } else {
+    while (*line != L'\0' && *line != L' ' && *line != L'\t')
+      ++line;
+  }
+  return line;
+}
+
 }  // namespace
+
+void system_arguments(int& argc, char**& argv) {
+  // The C runtime splits the line by a rule of its own; the program's rule
+  // applies here as on DOS.
+  static std::vector<char> text;
+  static std::vector<char*> args;
+  const wchar_t* const tail = command_tail(GetCommandLineW());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, tail, -1, nullptr, 0, nullptr, nullptr);
+  text.assign(static_cast<std::size_t>(std::max(size, 1)), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, tail, -1, text.data(), size, nullptr, nullptr);
+  args.assign(text.size() + 2, nullptr);
+  args[0] = argc > 0 ? argv[0] : text.data() + text.size() - 1;
+  const std::size_t count = split_command_tail(text.data(), args.data() + 1, args.size() - 2);
+  argc = static_cast<int>(count + 1);
+  argv = args.data();
+}
+
+void add_key_forms(int& argc, char**& argv) {
+  add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
+    // The code page DOS programs are given their command line in.
+    UINT page = GetConsoleCP();
+    if (page == 0) page = GetOEMCP();
+    const int size = static_cast<int>(std::strlen(key));
+    std::vector<wchar_t> wide(static_cast<std::size_t>(size) + 1);
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, key, size, wide.data(), size + 1);
+    if (units <= 0) return false;
+    // Two bytes at the most for each unit, in a code page of two-byte
+    // characters.
+    form.assign(2 * static_cast<std::size_t>(units), '\0');
+    BOOL lacking = FALSE;
+    const int bytes = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), units, &form[0],
+                                          static_cast<int>(form.size()), nullptr, &lacking);
+    if (bytes <= 0 || lacking != FALSE) return false;
+    form.resize(static_cast<std::size_t>(bytes));
+    return true;
+  });
+}
 
 host& system_host() {
   static win32_host the_host;

@@ -25,11 +25,11 @@ bool heading_matches(const char* keywords, char* const* keys, int key_count) {
 // the heading, which stands for both frame lines since the top one was
 // taken by the scan. Returns false when the run must stop.
 bool show_section(manual_reader& reader, console& con, line_buffer& line, line_buffer& after) {
-  if (!reader.read_line(after)) return con.show_line(line);  // the manual's last line
+  if (reader.read_line(after) == 0) return con.show_line(line);  // the manual's last line
   if (!con.show_line(after) || !con.show_line(line) || !con.show_line(after)) return false;
   // The next frame line, the top of the following box, ends the section and
   // is dropped unseen.
-  while (reader.read_line(line) && !is_frame_line(line)) {
+  while (reader.read_line(line) != 0 && !is_frame_line(line)) {
     if (!con.show_line(line)) return false;
   }
   return true;
@@ -40,10 +40,12 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
   if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
   line_buffer line;
-  line_buffer heading;
+  // The keyword text of `line`; once it has matched, its buffer takes the
+  // line after the heading.
+  line_buffer keywords;
   while (reader.read_star_line(line)) {
-    make_keyword_text(line, heading);
-    if (heading_matches(heading, keys, key_count) && !show_section(reader, con, line, heading)) {
+    make_keyword_text(line, keywords);
+    if (heading_matches(keywords, keys, key_count) && !show_section(reader, con, line, keywords)) {
       return false;
     }
   }

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "golden.h"
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
-const std::string frame(40, '*');
 const std::string shown_frame = "* " + std::string(38, '*');
 
 // A well-formed section: top frame, heading, bottom frame, body.
@@ -33,7 +31,7 @@ run_result run(fake_host& h, std::vector<std::string> keys) {
   for (std::string& key : keys)
     argv.push_back(&key[0]);
   const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h,
-                                 path_syntax{"/root", '/', "/", false});
+                                 path_syntax{"/root", '/', "/", nullptr});
   return {status, h.out, h.err};
 }
 

@@ -3,5 +3,7 @@
 #include "lookup.h"
 
 int main(int argc, char** argv) {
+  system_arguments(argc, argv);
+  add_key_forms(argc, argv);
   return lookup_main(argc, argv, system_host(), system_paths);
 }

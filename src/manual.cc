@@ -138,7 +138,7 @@ bool manual_reader::skip_line_feed_within(std::size_t room) {
 }
 
 bool manual_reader::read_star_line(line_buffer& line) {
-  while (skip_to_star_chunk() && read_line(line)) {
+  while (skip_to_star_chunk() && read_line(line) != 0) {
     // The few frame-like lines that skip_to_star_chunk cannot judge from the
     // block alone (a CR inside, or the block's end) are judged here.
     if (!pass_over_frames_ || line[1] == '\0' || line[2] != '*') return true;

@@ -169,7 +169,7 @@ inline std::vector<recording_host::write> look_up(const std::string& manual,
   std::string name = "zelman";
   std::string arg = key;
   char* argv[] = {&name[0], &arg[0], nullptr};
-  lookup_main(2, argv, h, path_syntax{"/", '/', "/", false});
+  lookup_main(2, argv, h, path_syntax{"/", '/', "/", nullptr});
   return h.writes;
 }
 

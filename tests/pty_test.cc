@@ -25,8 +25,6 @@
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -93,7 +91,7 @@ struct terminal_options {
 class terminal_run {
  public:
   terminal_run(const std::string& manual, std::vector<std::string> args,
-               terminal_options options = {})
+               const terminal_options& options = {})
       : rows_(options.rows), columns_(options.columns) {
     if (options.manual_fed) {
       if (mkfifo(dir_.file("zelman.txt").c_str(), 0644) != 0) std::abort();
@@ -416,8 +414,6 @@ class terminal_run {
   int status_ = not_ended;
 };
 
-const std::string frame(40, '*');
-
 // A manual with one section of `lines` body lines, "line 1" and on.
 std::string long_section(int lines) {
   std::string m = frame + "\r\n* LONG * section\r\n" + frame + "\r\n";
@@ -484,7 +480,7 @@ TEST(terminal, keys_typed_ahead_answer_the_next_prompts_unseen) {
     t.type("a\x1b[Bc");  // three keys written at once, the arrow among them
     EXPECT_EQ(t.wait_for_end(), 0) << options.rows << " rows\n" << t.screen_text();
     const std::string text = t.screen_text();
-    EXPECT_EQ(text.find("a"), std::string::npos) << text;
+    EXPECT_EQ(text.find('a'), std::string::npos) << text;
     EXPECT_EQ(text.find("[B"), std::string::npos) << text;
     EXPECT_EQ(text.find(prompt), std::string::npos) << text;
     EXPECT_TRUE(t.settings_as_before());

@@ -3,7 +3,6 @@
 #ifndef ZELMAN_TESTS_RUN_ZELMAN_H_
 #define ZELMAN_TESTS_RUN_ZELMAN_H_
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,15 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "manual_places.h"
+#include "golden.h"
 
 // A temporary directory, removed with everything in it.
 class temp_dir {
@@ -42,49 +40,6 @@ class temp_dir {
  private:
   std::string path_;
 };
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-// The lines of `text` that a line feed ends, without it.
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    lines.push_back(text.substr(begin, end - begin));
-  }
-  return lines;
-}
-
-// The golden cases in `dir`, one directory each, in byte order.
-inline std::vector<std::string> case_names(const char* dir) {
-  std::vector<std::string> names;
-  if (DIR* listing = opendir(dir)) {
-    while (const dirent* entry = readdir(listing)) {
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    closedir(listing);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// A case's name as a test's name, which may hold no '-'.
-inline std::string case_test_name(std::string name) {
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
 
 // True when this machine keeps a manual in one of the places under its root,
 // which would answer the runs that expect none.
@@ -114,6 +69,8 @@ struct run_request {
   // The largest file the run may write, in bytes; a write past it fails
   // with EFBIG, as on a full disk. Negative: no limit.
   long file_size_limit = -1;
+  // Variables set for the run, each "NAME=VALUE".
+  std::vector<std::string> env;
 };
 
 struct run_outcome {
@@ -148,6 +105,10 @@ inline run_outcome run_zelman(const run_request& request) {
       connect(request.err, 2, O_WRONLY | O_CREAT | O_TRUNC);
     }
     if (chdir(request.dir.c_str()) != 0) _exit(126);
+    for (const std::string& variable : request.env) {
+      const std::size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     if (request.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: the write fails instead
       const rlimit limit{static_cast<rlim_t>(request.file_size_limit),
@@ -179,6 +140,27 @@ inline run_outcome run_zelman(const run_request& request) {
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.peak_kib = usage.ru_maxrss;
   return outcome;
+}
+
+// Runs the golden case `c` with `args` and both outputs to files, and
+// compares them (prompts in their readable form) and the status.
+inline void expect_golden_run(const golden_case& c, const std::vector<std::string>& args) {
+  temp_dir dir;
+  ASSERT_TRUE(c.install_manual(dir.path(), '/'));
+  if (!c.has_manual && machine_has_a_manual()) {
+    GTEST_SKIP() << "this machine has a manual under its root";
+  }
+  run_request request;
+  request.dir = dir.path();
+  request.args = args;
+  if (!c.keys_path.empty()) request.in.path = c.keys_path;
+  request.out.path = dir.file("stdout");
+  request.err.path = dir.file("stderr");
+
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(read_file(dir.file("stdout")), c.out);
+  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), c.err);
+  EXPECT_EQ(outcome.status, c.status);
 }
 
 #endif  // ZELMAN_TESTS_RUN_ZELMAN_H_
