@@ -304,7 +304,14 @@ TEST(command_line, is_split_by_the_program_rule) {
     for (const std::string& arg : c.args)
       expected += "zelman-check: " + arg + ": cannot open it\r\n";
     const run_outcome outcome = run_zelman(request);
-    EXPECT_EQ(outcome.err, expected) << "[" << c.tail << "]";
+    // Each line ends in the system's reason, which is not the rule's to say.
+    std::string named;
+    for (std::size_t at = 0, end; (end = outcome.err.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+      const std::string line = outcome.err.substr(at, end - at);
+      named += line.substr(0, line.find(": ", line.find("cannot open it"))) + "\r\n";
+    }
+    EXPECT_EQ(named, expected) << "[" << c.tail << "]";
     EXPECT_EQ(outcome.status, 2u) << "[" << c.tail << "]";
   }
 }
