@@ -98,8 +98,9 @@ inline std::vector<piece> pieces_of(const std::string& text) {
   return pieces;
 }
 
+// What is shown of a piece: its bytes up to a zero byte.
 inline std::string seen(const std::string& written) {
-  return written.c_str();
+  return written.substr(0, written.find('\0'));
 }
 
 inline std::string as_heading(std::string text) {
