@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "win32_text.h"
+#include "utf8.h"
 
 namespace {
 
@@ -45,22 +45,15 @@ unsigned char cp437_byte(char16_t character) {
 }
 
 bool utf8_to_cp437(const char* text, char* out) {
-  // A piece at a time, so that no buffer is needed for the whole text; a
-  // character is never split between pieces.
-  constexpr std::size_t piece_max = 64;
-  char16_t wide[piece_max];
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
   for (std::size_t size = std::strlen(text); size != 0;) {
-    const std::size_t piece = utf8_piece_size(text, size, piece_max);
-    const std::size_t n = utf8_to_utf16(text, piece, wide);
-    for (std::size_t i = 0; i < n; ++i) {
-      // A byte that is not part of a character reads as U+FFFD, which the
-      // code page lacks too.
-      const unsigned char byte = byte_of(wide[i]);
-      if (byte == no_byte) return false;
-      *out++ = static_cast<char>(byte);
-    }
-    text += piece;
-    size -= piece;
+    const utf8_character c = read_utf8(p, size);
+    if (c.kind != utf8_character::form::whole || c.code > 0xFFFF) return false;
+    const unsigned char byte = byte_of(static_cast<char16_t>(c.code));
+    if (byte == no_byte) return false;
+    *out++ = static_cast<char>(byte);
+    p += c.size;
+    size -= c.size;
   }
   *out = '\0';
   return true;
