@@ -51,6 +51,9 @@ class memory_host final : public host {
   std::size_t pos_ = 0;
 };
 
+// The block of every reader here, as a lookup on this host has it.
+const manual_block block = system_manual_block();
+
 const std::string& manual(bool crlf) {
   static const std::string manuals[2] = {
       [] {
@@ -73,7 +76,7 @@ void read_lines(benchmark::State& state, bool star_lines) {
   const std::string& m = manual(state.range(0) != 0);
   for (auto _ : state) {
     memory_host h(m);
-    manual_reader reader(h);
+    manual_reader reader(h, block);
     if (star_lines) reader.pass_over_frames();
     line_buffer line;
     std::size_t lines = 0;
@@ -103,7 +106,7 @@ void lookup(benchmark::State& state) {
     std::string name = "zelman";
     std::string key = all ? "topic" : "zzzqqq";
     char* argv[] = {&name[0], &key[0]};
-    benchmark::DoNotOptimize(lookup_main(2, argv, h, "/"));
+    benchmark::DoNotOptimize(lookup_main(2, argv, h, "/", block));
     shown = h.written;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));

@@ -37,7 +37,9 @@ void run(outcome& o, const std::vector<std::string>& keys) {
   argv.push_back(&name[0]);
   for (std::string& a : args)
     argv.push_back(&a[0]);
-  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host, "/");
+  std::vector<char> block(large_manual_block_size);
+  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host, "/",
+                         {block.data(), block.size()});
 }
 
 }  // namespace

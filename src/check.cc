@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
 
 #include "dos_screen.h"
 #include "host.h"
@@ -63,8 +62,9 @@ struct chunk {
 std::vector<chunk> read_chunks(const std::string& text) {
   std::vector<chunk> chunks;
   manual_text_host h(text);
-  // The reader holds a large block; it is kept off the stack.
-  const auto reader = std::make_unique<manual_reader>(h);
+  // The reader's block is large; it is kept off the stack.
+  std::vector<char> block(large_manual_block_size);
+  manual_reader reader(h, {block.data(), block.size()});
   line_buffer line;
   std::size_t line_number = 1;
   std::size_t column = 1;
@@ -73,7 +73,7 @@ std::vector<chunk> read_chunks(const std::string& text) {
     // The reader copies a chunk and its terminator only, so a zero-filled
     // buffer shows the bytes that follow a zero byte inside the chunk.
     std::memset(line, 0, sizeof line);
-    if (!reader->read_line(line)) break;
+    if (!reader.read_line(line)) break;
     held = line_chars;
     while (held != 0 && line[held - 1] == '\0')
       --held;

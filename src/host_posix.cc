@@ -407,3 +407,8 @@ host& system_host() {
   static posix_host the_host;
   return the_host;
 }
+
+manual_block system_manual_block() {
+  static char block[large_manual_block_size];
+  return {block, sizeof block};
+}

@@ -398,3 +398,8 @@ host& system_host() {
   static win32_host the_host;
   return the_host;
 }
+
+manual_block system_manual_block() {
+  static char block[large_manual_block_size];
+  return {block, sizeof block};
+}

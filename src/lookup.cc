@@ -64,7 +64,7 @@ const manual_place* open_manual_place(host& h, const char* root) {
   return place != std::end(manual_places) ? place : nullptr;
 }
 
-int lookup_main(int argc, char** argv, host& h, const char* root) {
+int lookup_main(int argc, char** argv, host& h, const char* root, manual_block block) {
   console con(h);
   if (argc < 2) {
     write_stderr_text(h, no_key_text);
@@ -87,7 +87,7 @@ int lookup_main(int argc, char** argv, host& h, const char* root) {
 
   bool finished = false;
   {
-    manual_reader reader(h);
+    manual_reader reader(h, block);
     finished = scan(reader, con, keys, key_count);
   }
   h.close_manual();

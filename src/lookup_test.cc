@@ -32,7 +32,9 @@ run_result run(fake_host& h, std::vector<std::string> keys) {
   argv.push_back(&name[0]);
   for (std::string& key : keys)
     argv.push_back(&key[0]);
-  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h, "/root");
+  std::vector<char> block(large_manual_block_size);
+  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h, "/root",
+                                 {block.data(), block.size()});
   return {status, h.out, h.err};
 }
 

@@ -46,7 +46,7 @@ char ascii_upper(char c) {
 bool manual_reader::refill() {
   pos_ = end_ = 0;
   if (at_end_) return false;
-  const long got = host_.read_manual(block_, block_size);
+  const long got = host_.read_manual(block_, block_size_);
   if (got <= 0) {
     at_end_ = true;
     return false;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-class host;
+#include "host.h"
 
 // A line as the program handles it: at most line_chars characters and a
 // terminating zero. A longer physical line arrives as several such chunks.
@@ -23,9 +23,11 @@ constexpr char frame_keyword_text[] = "* *";
 // line_chars characters that stops after the first line feed.
 class manual_reader {
  public:
-  // The block is left uninitialized: only bytes read into it are used.
-  // cppcheck-suppress uninitMemberVar
-  explicit manual_reader(host& h) : host_(h) {}
+  // Reads through `block`, which the reader uses alone while it lives; any
+  // size from one byte up reads the same chunks. Its bytes need no setting:
+  // only bytes read into it are used.
+  manual_reader(host& h, manual_block block)
+      : host_(h), block_(block.bytes), block_size_(block.size) {}
   manual_reader(const manual_reader&) = delete;
   manual_reader& operator=(const manual_reader&) = delete;
 
@@ -53,8 +55,8 @@ class manual_reader {
   bool skip_line_feed_within(std::size_t room);
 
   host& host_;
-  static constexpr std::size_t block_size = std::size_t{256} * 1024;
-  char block_[block_size];
+  char* const block_;
+  const std::size_t block_size_;
   std::size_t pos_ = 0;  // next unread byte of block_
   std::size_t end_ = 0;  // end of the valid bytes of block_
   // Characters (CRs not counted) already taken from the chunk that begins

@@ -14,13 +14,22 @@ namespace {
 
 using chunks = std::vector<std::string>;
 
+// A reader's block of `size` bytes, held for a test.
+struct test_block {
+  explicit test_block(std::size_t size = large_manual_block_size) : bytes(size) {}
+  manual_block get() { return {bytes.data(), bytes.size()}; }
+  std::vector<char> bytes;
+};
+
 // Reads every chunk of `bytes`, each as the zero-terminated text it holds,
-// with reads of at most `read_limit` bytes.
-chunks read_all(const std::string& bytes, std::size_t read_limit) {
+// with reads of at most `read_limit` bytes into a block of `block_size`.
+chunks read_all(const std::string& bytes, std::size_t read_limit,
+                std::size_t block_size = large_manual_block_size) {
   fake_host h(bytes);
   h.read_limit = read_limit;
   h.open_manual_file(".", "zelman.txt");
-  manual_reader reader(h);
+  test_block block(block_size);
+  manual_reader reader(h, block.get());
   chunks result;
   line_buffer line;
   while (reader.read_line(line))
@@ -75,10 +84,15 @@ std::vector<chunk_case> chunk_cases() {
 }
 
 TEST(manual_reader, cuts_chunks_at_every_read_size) {
+  const std::size_t sizes[] = {1, 2, 7, 98, 100, static_cast<std::size_t>(-1)};
   for (const chunk_case& c : chunk_cases()) {
-    for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{98},
-                                    std::size_t{100}, static_cast<std::size_t>(-1)}) {
+    for (const std::size_t limit : sizes) {
       EXPECT_EQ(read_all(c.bytes, limit), c.expected) << c.name << ", reads of " << limit;
+    }
+    // A small block cuts the reads as a short read does.
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+      EXPECT_EQ(read_all(c.bytes, sizes[5], block), c.expected)
+          << c.name << ", a block of " << block;
     }
   }
 }
@@ -88,7 +102,8 @@ TEST(manual_reader, read_error_ends_the_manual) {
   h.read_limit = 4;
   h.fail_read_at = 6;
   h.open_manual_file(".", "zelman.txt");
-  manual_reader reader(h);
+  test_block block;
+  manual_reader reader(h, block.get());
   line_buffer line;
   ASSERT_TRUE(reader.read_line(line));
   EXPECT_STREQ(line, "one\n");
@@ -99,11 +114,12 @@ TEST(manual_reader, read_error_ends_the_manual) {
 // Reads with read_line and read_star_line mixed as `pattern` says (true for
 // read_star_line), and describes what each read gave.
 chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern,
-                  bool pass_over_frames = false) {
+                  bool pass_over_frames = false, std::size_t block_size = large_manual_block_size) {
   fake_host h(bytes);
   h.read_limit = limit;
   h.open_manual_file(".", "zelman.txt");
-  manual_reader reader(h);
+  test_block block(block_size);
+  manual_reader reader(h, block.get());
   if (pass_over_frames) reader.pass_over_frames();
   chunks result;
   line_buffer line;
@@ -176,9 +192,14 @@ TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
     for (std::size_t i = 0; i < pattern.size(); ++i)
       pattern[i] = (random() % 3) != 0;
     const std::size_t limit = std::uniform_int_distribution<std::size_t>(1, 700)(random);
+    const std::size_t block = round % 3 == 0
+                                  ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
+                                  : large_manual_block_size;
     const bool frames = round % 2 == 1;
-    ASSERT_EQ(read_mixed(manual, limit, pattern, frames), reference_mixed(manual, pattern, frames))
-        << "round " << round << ", reads of " << limit << (frames ? ", frames passed over" : "");
+    ASSERT_EQ(read_mixed(manual, limit, pattern, frames, block),
+              reference_mixed(manual, pattern, frames))
+        << "round " << round << ", reads of " << limit << ", a block of " << block
+        << (frames ? ", frames passed over" : "");
   }
 }
 
