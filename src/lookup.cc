@@ -15,10 +15,43 @@ namespace {
 // The keys are tested in the order given; the first that occurs anywhere in
 // the keyword text chooses the heading.
 bool heading_matches(const char* keywords, char* const* keys, int key_count) {
+  const std::size_t size = std::strlen(keywords);
   for (int i = 0; i < key_count; ++i) {
-    if (std::strstr(keywords, keys[i]) != nullptr) return true;
+    // Keyword texts are short: look for the key's first byte, then the rest.
+    const char* const key = keys[i];
+    const std::size_t key_size = std::strlen(key);
+    if (key_size == 0) return true;
+    if (key_size > size) continue;
+    const char* const last = keywords + (size - key_size);
+    for (const char* p = keywords; p <= last; ++p) {
+      p = static_cast<const char*>(std::memchr(p, key[0], static_cast<std::size_t>(last - p) + 1));
+      if (p == nullptr) break;
+      if (std::memcmp(p + 1, key + 1, key_size - 1) == 0) return true;
+    }
   }
   return false;
+}
+
+// Writes to `bytes` every byte at which one of the keys can begin in a
+// keyword text past its first two characters, "* " (a key's first byte, in
+// both cases for a letter), each once. False when a key can match without
+// one: an empty key, or one that begins with a star or a space.
+bool key_first_bytes(char* const* keys, int key_count, char (&bytes)[257]) {
+  bool seen[256] = {};
+  std::size_t n = 0;
+  const auto add = [&](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!seen[u]) bytes[n++] = c;
+    seen[u] = true;
+  };
+  for (int i = 0; i < key_count; ++i) {
+    const char first = keys[i][0];
+    if (first == '\0' || first == '*' || first == ' ') return false;
+    add(first);
+    if (first >= 'A' && first <= 'Z') add(static_cast<char>(first - 'A' + 'a'));
+  }
+  bytes[n] = '\0';
+  return true;
 }
 
 // Shows the section headed by `line`. Its box is shown from the line after
@@ -39,6 +72,10 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
   if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
+  // A heading no key can begin in needs no closer look.
+  char first_bytes[257];
+  if (key_first_bytes(keys, key_count, first_bytes))
+    reader.pass_over_star_lines_without(first_bytes);
   line_buffer line;
   line_buffer heading;
   while (reader.read_star_line(line)) {
