@@ -13,6 +13,7 @@
 #include "console_keys.h"
 #include "console_text.h"
 #include "host.h"
+#include "manual.h"
 
 const manual_place manual_places[manual_place_count] = {
     {false, "zelman.txt", ".\\ZELMAN.TXT"},

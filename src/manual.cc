@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "host.h"
+#include "manual_source.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ bool manual_reader::refill() {
   pos_ = end_ = 0;
   forget_wanted();
   if (at_end_) return false;
-  const long got = host_.read_manual(block_, block_size_);
+  const long got = source_.read_manual(block_, block_size_);
   if (got <= 0) {
     at_end_ = true;
     return false;
@@ -93,8 +93,8 @@ std::size_t manual_reader::take_chunk(char* line) {
 }
 
 // cppcheck-suppress constParameter ; take_chunk writes the line
-bool manual_reader::read_line(line_buffer& line) {
-  return take_chunk(line) != 0;
+std::size_t manual_reader::read_line(line_buffer& line) {
+  return take_chunk(line);
 }
 
 bool manual_reader::skip_to_star_chunk() {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "host.h"
+class manual_source;
 
 // A line as the program handles it: at most line_chars characters and a
 // terminating zero. A longer physical line arrives as several such chunks.
@@ -18,6 +18,15 @@ constexpr std::size_t frame_stars = 40;
 // character is a star.
 constexpr char frame_keyword_text[] = "* *";
 
+// Storage the manual reader takes the manual in, a read at a time.
+struct manual_block {
+  char* bytes;
+  std::size_t size;
+};
+// The block of a host with memory to spare: a manual goes in few reads, at
+// memory speed.
+constexpr std::size_t large_manual_block_size = std::size_t{256} * 1024;
+
 // Reads the open manual as a DOS text file: every CR is dropped, the text
 // ends at the first Ctrl-Z, and each read yields one chunk of at most
 // line_chars characters that stops after the first line feed.
@@ -26,14 +35,15 @@ class manual_reader {
   // Reads through `block`, which the reader uses alone while it lives; any
   // size from one byte up reads the same chunks. Its bytes need no setting:
   // only bytes read into it are used.
-  manual_reader(host& h, manual_block block)
-      : host_(h), block_(block.bytes), block_size_(block.size) {}
+  manual_reader(manual_source& source, manual_block block)
+      : source_(source), block_(block.bytes), block_size_(block.size) {}
   manual_reader(const manual_reader&) = delete;
   manual_reader& operator=(const manual_reader&) = delete;
 
-  // Reads the next chunk into `line`; false at the end of the manual (a
-  // read error counts as the end).
-  bool read_line(line_buffer& line);
+  // Reads the next chunk into `line` and returns its size, the characters
+  // before its terminator (a zero byte among them counted); 0 at the end of
+  // the manual (a read error counts as the end).
+  std::size_t read_line(line_buffer& line);
   // Reads on to the next chunk that begins with '*', passing over the
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
@@ -72,7 +82,7 @@ class manual_reader {
   // Whether the `size` bytes at `text` hold a wanted byte.
   bool holds_wanted(const char* text, std::size_t size) const;
 
-  host& host_;
+  manual_source& source_;
   char* const block_;
   const std::size_t block_size_;
   std::size_t pos_ = 0;  // next unread byte of block_
