@@ -43,7 +43,8 @@ inline std::string plain_upper(std::string text) {
   return text;
 }
 
-// Every line a lookup with `keys` hands to the console, in order.
+// Every line a lookup with `keys` hands to the console, in order. A key
+// ends at a zero byte, as an argument does.
 inline std::vector<std::string> plain_lookup_lines(const std::string& manual,
                                                    const std::vector<std::string>& keys) {
   const std::vector<std::string> lines = plain_chunks(manual);
@@ -58,7 +59,7 @@ inline std::vector<std::string> plain_lookup_lines(const std::string& manual,
     if (line.size() > 1 && star != std::string::npos) keywords.erase(star + 1);
     bool matched = false;
     for (const std::string& key : keys)
-      matched = matched || keywords.find(plain_upper(key)) != std::string::npos;
+      matched = matched || keywords.find(plain_upper(key.c_str())) != std::string::npos;
     if (!matched) continue;
     if (next == lines.size()) {
       shown.push_back(line);
