@@ -32,11 +32,25 @@ bool heading_matches(const char* keywords, char* const* keys, int key_count) {
   return false;
 }
 
-// Writes to `bytes` every byte at which one of the keys can begin in a
-// keyword text past its first two characters, "* " (a key's first byte, in
-// both cases for a letter), each once. False when a key can match without
-// one: an empty key, or one that begins with a star or a space.
-bool key_first_bytes(char* const* keys, int key_count, char (&bytes)[257]) {
+// How often a byte stands in English text: letters by their frequency, blanks
+// and stars (every star line has one) most often; higher is more often.
+int commonness(char c) {
+  static const char letters[] = "zqxjkvbpygfwmucldrhsnioate";
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (const char* const p = std::strchr(letters, c); p != nullptr && c != '\0') {
+    return static_cast<int>(p - letters) + 1;
+  }
+  if (c == ' ' || c == '\n' || c == '*') return 100;
+  if (c >= '0' && c <= '9') return 13;  // as often as 'm'
+  return 4;                             // other marks and bytes above 7Fh: as seldom as 'k'
+}
+
+// Writes to `bytes`, each once, one byte of each key, its seldomest in
+// English, in both cases for a letter: a heading a key matches holds that
+// byte of it after its first two characters, "* ". False when a key can
+// match without one: an empty key, or one that begins with a star or a
+// space, which can match those two characters.
+bool key_bytes_to_find(char* const* keys, int key_count, char (&bytes)[257]) {
   bool seen[256] = {};
   std::size_t n = 0;
   const auto add = [&](char c) {
@@ -45,10 +59,14 @@ bool key_first_bytes(char* const* keys, int key_count, char (&bytes)[257]) {
     seen[u] = true;
   };
   for (int i = 0; i < key_count; ++i) {
-    const char first = keys[i][0];
-    if (first == '\0' || first == '*' || first == ' ') return false;
-    add(first);
-    if (first >= 'A' && first <= 'Z') add(static_cast<char>(first - 'A' + 'a'));
+    const char* const key = keys[i];
+    if (key[0] == '\0' || key[0] == '*' || key[0] == ' ') return false;
+    char rarest = key[0];
+    for (const char* p = key + 1; *p != '\0'; ++p) {
+      if (commonness(*p) < commonness(rarest)) rarest = *p;
+    }
+    add(rarest);
+    if (rarest >= 'A' && rarest <= 'Z') add(static_cast<char>(rarest - 'A' + 'a'));
   }
   bytes[n] = '\0';
   return true;
@@ -72,10 +90,9 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
   if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
-  // A heading no key can begin in needs no closer look.
-  char first_bytes[257];
-  if (key_first_bytes(keys, key_count, first_bytes))
-    reader.pass_over_star_lines_without(first_bytes);
+  // A heading without a byte of each key needs no closer look.
+  char key_bytes[257];
+  if (key_bytes_to_find(keys, key_count, key_bytes)) reader.pass_over_star_lines_without(key_bytes);
   line_buffer line;
   line_buffer heading;
   while (reader.read_star_line(line)) {
