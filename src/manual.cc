@@ -205,7 +205,8 @@ bool manual_reader::read_star_line(line_buffer& line) {
 void manual_reader::pass_over_star_lines_without(const char* bytes) {
   std::size_t count = 0;
   for (; *bytes != '\0'; ++bytes) {
-    if (std::memchr(wanted_, *bytes, count) != nullptr) continue;
+    // A chunk never holds a CR, so no line is kept for one.
+    if (*bytes == '\r' || std::memchr(wanted_, *bytes, count) != nullptr) continue;
     if (count == most_wanted_bytes) return;  // too many to seek: nothing changes
     wanted_[count++] = *bytes;
   }

@@ -224,7 +224,7 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
   for (const std::string& manual : manuals) {
     for (std::size_t block = 1; block <= manual.size() + 1; ++block) {
       for (const bool frames : {false, true}) {
-        for (const char* const wanted : {"Zz", "\n"}) {
+        for (const char* const wanted : {"Zz", "\n", "\r"}) {
           ASSERT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, frames, block, wanted),
                     reference_mixed(manual, stars, frames, wanted))
               << testing::PrintToString(manual) << ", a block of " << block << ", wanting "
