@@ -12,13 +12,11 @@
 
 #include "console.h"
 #include "fake_host.h"
+#include "golden.h"
 #include "lookup.h"
 #include "plain_lookup.h"
 
 namespace {
-
-const std::string prompt = prompt_text;
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 
 void check(bool holds, const char* what) {
   if (holds) return;
@@ -40,8 +38,8 @@ void run(outcome& o, const std::vector<std::string>& keys,
   for (std::string& a : args)
     argv.push_back(&a[0]);
   std::vector<char> block(block_size);
-  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host, "/",
-                         {block.data(), block.size()});
+  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
+                         path_syntax{"/", '/', "/", false}, {block.data(), block.size()});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // zelman-check: checks zelman manuals, or lists their sections or keywords.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,13 @@ constexpr int status_trouble = 2;
 class output {
  public:
   explicit output(host& h) : host_(h) {}
-  bool write(const std::string& text) {
+  bool write(std::string text) {
     if (failed_ || text.empty()) return !failed_;
+    // Text in the system's line ends, as the console hands zelman's.
+    if (host_.line_ends_in_cr_lf()) {
+      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, 1, '\r');
+    }
     if (host_.write_stdout(text.data(), text.size())) return true;
     failed_ = true;
     write_stderr_text(host_, program);
@@ -59,24 +65,38 @@ void complain(host& h, const std::string& text) {
 }
 
 // A place as a path a user would type: "./zelman.txt", "/zel/zelman.txt".
-std::string place_name(const char* dir, const char* path) {
-  std::string name = dir;
-  if (name.empty() || name.back() != '/') name += '/';
-  return name + path;
+std::string place_name(const manual_place& place) {
+  char shown[shown_place_size];
+  show_place(place, system_paths.separator, false, shown);
+  return shown;
+}
+
+bool is_separator(char c) {
+  return std::strchr(system_paths.separators, c) != nullptr && c != '\0';
 }
 
 // Opens a manual named on the command line as zelman opens its own, by the
-// exact name or one that differs only in letter case: from the root when
-// the name begins with '/', else from the current directory.
-bool open_named(host& h, const std::string& name, const char* root) {
-  const bool absolute = !name.empty() && name[0] == '/';
+// exact name or one that differs only in letter case: from the root (of the
+// drive it names, where paths may name one) when the name begins with a
+// separator, else from the current directory.
+bool open_named(host& h, const std::string& name) {
+  std::string dir = current_directory;
+  std::size_t begin = 0;
+  if (system_paths.drive_letters && name.size() >= 2 && name[1] == ':') {
+    dir = name.substr(0, 2);
+    begin = 2;
+  }
+  if (begin < name.size() && is_separator(name[begin])) {
+    dir = begin == 0 ? system_paths.root : dir + system_paths.separator;
+  }
   std::string path;
-  for (const char c : name) {
-    // Repeated slashes would make empty names of directories.
+  for (std::size_t i = begin; i < name.size(); ++i) {
+    const char c = is_separator(name[i]) ? '/' : name[i];
+    // Repeated separators would make empty names of directories.
     if (c == '/' && (path.empty() || path.back() == '/')) continue;
     path += c;
   }
-  return h.open_manual_file(absolute ? root : current_directory, path.c_str());
+  return h.open_manual_file(dir.c_str(), path.c_str());
 }
 
 struct checked {
@@ -105,6 +125,7 @@ std::string without_line_end(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  system_arguments(argc, argv);
   host& h = system_host();
   output out(h);
   mode chosen = mode::check;
@@ -137,24 +158,22 @@ int main(int argc, char** argv) {
   int status = status_clean;
   std::vector<checked> done;
   if (names.empty()) {
-    const manual_place* const place = open_manual_place(h, root_directory);
+    const manual_place* const place = open_manual_place(h, system_paths.root);
     if (place == nullptr) {
       std::string places;
       for (int p = 0; p < manual_place_count; ++p) {
-        const manual_place& each = manual_places[p];
         places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
-        places += place_name(each.under_root ? root_directory : current_directory, each.path);
+        places += place_name(manual_places[p]);
       }
       complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
       return status_trouble;
     }
-    const std::string name =
-        place_name(place->under_root ? root_directory : current_directory, place->path);
+    const std::string name = place_name(*place);
     if (chosen == mode::check) complain(h, "checking " + name + ", the manual zelman uses here");
     if (!check_open(h, name, done)) return status_trouble;
   }
   for (const std::string& name : names) {
-    if (!open_named(h, name, root_directory)) {
+    if (!open_named(h, name)) {
       complain(h, name + ": cannot open it");
       status = status_trouble;
     } else if (!check_open(h, name, done)) {

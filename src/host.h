@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "manual_places.h"
 #include "manual_source.h"
 
 // What standard output is connected to; it decides buffering and the wrap.
@@ -65,19 +66,21 @@ inline void write_stderr_text(host& h, const char* text) {
   h.write_stderr(text, std::strlen(text));
 }
 
-// Where this host keeps the manual: the four places in the order they are
-// tried, each with the form the failure message shows it in.
-struct manual_place {
-  bool under_root;  // relative to the root directory, else to the current one
-  const char* path;
-  const char* shown;
-};
-constexpr int manual_place_count = 4;
-extern const manual_place manual_places[manual_place_count];
-// The root directory the places under_root are taken relative to.
-extern const char root_directory[];
-// The current directory, for the places that are not under_root.
-extern const char current_directory[];
+// How this host writes paths, and the root it takes the manual's places
+// under the root from.
+extern const path_syntax system_paths;
+
+// Sets `argc` and `argv` to the program's arguments, its name first: on
+// POSIX as the system gave them; where a program receives its command line
+// whole, that line split by the program's own rule (split_command_tail).
+void system_arguments(int& argc, char**& argv);
+
+// Adds after the search keys (argv[1] on) each key's form in the code page
+// a DOS program would have been given it in, where that form exists and
+// differs, so that a manual in either encoding is found: on Windows, whose
+// keys are UTF-8, the console's OEM code page; on POSIX, when the locale is
+// UTF-8, code page 437.
+void add_key_forms(int& argc, char**& argv);
 
 // The host the program runs on.
 host& system_host();

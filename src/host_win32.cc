@@ -9,22 +9,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "command_tail.h"
 #include "console_keys.h"
 #include "console_text.h"
 #include "host.h"
+#include "key_forms.h"
 #include "manual.h"
 
-const manual_place manual_places[manual_place_count] = {
-    {false, "zelman.txt", ".\\ZELMAN.TXT"},
-    {true, "zelman.txt", "\\ZELMAN.TXT"},
-    {true, "zel/zelman.txt", "\\ZEL\\ZELMAN.TXT"},
-    {true, "zelsrc/zelman.txt", "\\ZELSRC\\ZELMAN.TXT"},
-};
-// A path from the root of the current directory's drive, or of its share
-// when that is a UNC path.
-const char root_directory[] = "\\";
-const char current_directory[] = ".";
+// The root is that of the current directory's drive, or of its share when
+// that is a UNC path; '/' separates components as well as '\\'.
+const path_syntax system_paths = {"\\", '\\', "\\/", true};
 
 namespace {
 
@@ -393,7 +390,61 @@ class win32_host final : public host {
   unsigned pending_ = 0;
 };
 
+// The command line after the program's name, passed over as Windows does:
+// to the next double quote when it begins with one, else to the first space
+// or tab.
+const wchar_t* command_tail(const wchar_t* line) {
+  if (*line == L'"') {
+    ++line;
+    while (*line != L'\0' && *line != L'"')
+      ++line;
+    if (*line == L'"') ++line;
+  } else {
+    while (*line != L'\0' && *line != L' ' && *line != L'\t')
+      ++line;
+  }
+  return line;
+}
+
 }  // namespace
+
+void system_arguments(int& argc, char**& argv) {
+  // The C runtime splits the line by a rule of its own; the program's rule
+  // applies here as on DOS.
+  static std::vector<char> text;
+  static std::vector<char*> args;
+  const wchar_t* const tail = command_tail(GetCommandLineW());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, tail, -1, nullptr, 0, nullptr, nullptr);
+  text.assign(static_cast<std::size_t>(std::max(size, 1)), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, tail, -1, text.data(), size, nullptr, nullptr);
+  args.assign(text.size() + 2, nullptr);
+  args[0] = argc > 0 ? argv[0] : text.data() + text.size() - 1;
+  const std::size_t count = split_command_tail(text.data(), args.data() + 1, args.size() - 2);
+  argc = static_cast<int>(count + 1);
+  argv = args.data();
+}
+
+void add_key_forms(int& argc, char**& argv) {
+  add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
+    // The code page DOS programs are given their command line in.
+    UINT page = GetConsoleCP();
+    if (page == 0) page = GetOEMCP();
+    const int size = static_cast<int>(std::strlen(key));
+    std::vector<wchar_t> wide(static_cast<std::size_t>(size) + 1);
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, key, size, wide.data(), size + 1);
+    if (units <= 0) return false;
+    // Two bytes at the most for each unit, in a code page of two-byte
+    // characters.
+    form.assign(2 * static_cast<std::size_t>(units), '\0');
+    BOOL lacking = FALSE;
+    const int bytes = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), units, &form[0],
+                                          static_cast<int>(form.size()), nullptr, &lacking);
+    if (bytes <= 0 || lacking != FALSE) return false;
+    form.resize(static_cast<std::size_t>(bytes));
+    return true;
+  });
+}
 
 host& system_host() {
   static win32_host the_host;

@@ -9,13 +9,11 @@
 
 #include "console.h"
 #include "fake_host.h"
+#include "golden.h"
 #include "plain_lookup.h"
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
-const std::string frame(40, '*');
 const std::string shown_frame = "* " + std::string(38, '*');
 
 // A well-formed section: top frame, heading, bottom frame, body.
@@ -37,8 +35,9 @@ run_result run(fake_host& h, std::vector<std::string> keys,
   for (std::string& key : keys)
     argv.push_back(&key[0]);
   std::vector<char> block(block_size);
-  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h, "/root",
-                                 {block.data(), block.size()});
+  const int status =
+      lookup_main(static_cast<int>(argv.size()), argv.data(), h,
+                  path_syntax{"/root", '/', "/", false}, {block.data(), block.size()});
   return {status, h.out, h.err};
 }
 

@@ -3,5 +3,7 @@
 #include "lookup.h"
 
 int main(int argc, char** argv) {
-  return lookup_main(argc, argv, system_host(), root_directory, system_manual_block());
+  system_arguments(argc, argv);
+  add_key_forms(argc, argv);
+  return lookup_main(argc, argv, system_host(), system_paths, system_manual_block());
 }

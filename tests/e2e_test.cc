@@ -11,71 +11,33 @@
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
-
-// Standard error with each prompt and its eraser written as "[prompt]" and a
-// line feed, so that the golden files stay readable. Only the exact bytes are
-// replaced: a prompt or eraser that is off in any byte shows as it is.
-std::string readable_stderr(std::string err) {
-  const std::string pause = prompt + eraser;
-  for (std::size_t at = 0; (at = err.find(pause, at)) != std::string::npos;) {
-    err.replace(at, pause.size(), "[prompt]\n");
-    at += 9;
-  }
-  return err;
-}
-
-// A golden case is a directory holding: `args`, one search key a line;
-// `manual`, copied in as zelman.txt, or under the name in `manual_name`;
-// `keys`, the bytes of standard input; and the expected `stdout`, `stderr`
-// (readable form) and exit `status`.
+// A golden case (golden.h) run with both outputs to files.
 class golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(golden, matches_its_expected_output) {
-  const std::string cases = ZELMAN_CASES_DIR "/" + GetParam() + "/";
+  const golden_case c(ZELMAN_CASES_DIR "/" + GetParam() + "/");
   temp_dir dir;
-  run_request request;
-  request.dir = dir.path();
-  if (exists(cases + "manual")) {
-    std::string name = "zelman.txt";
-    if (exists(cases + "manual_name")) {
-      const std::vector<std::string> lines = lines_of(read_file(cases + "manual_name"));
-      ASSERT_EQ(lines.size(), 1u) << "manual_name holds one name and its line feed";
-      name = lines[0];
-    }
-    write_file(dir.file(name), read_file(cases + "manual"));
-  } else if (machine_has_a_manual()) {
+  ASSERT_TRUE(c.install_manual(dir.path(), '/'));
+  if (!c.has_manual && machine_has_a_manual()) {
     GTEST_SKIP() << "this machine has a manual under its root";
   }
-  if (exists(cases + "args")) request.args = lines_of(read_file(cases + "args"));
-  if (exists(cases + "keys")) request.in.path = cases + "keys";
+  run_request request;
+  request.dir = dir.path();
+  request.args = c.args;
+  if (!c.keys_path.empty()) request.in.path = c.keys_path;
   request.out.path = dir.file("stdout");
   request.err.path = dir.file("stderr");
 
   const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(read_file(dir.file("stdout")), read_file(cases + "stdout"));
-  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), read_file(cases + "stderr"));
-  EXPECT_EQ(std::to_string(outcome.status) + "\n", read_file(cases + "status"));
+  EXPECT_EQ(read_file(dir.file("stdout")), c.out);
+  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), c.err);
+  EXPECT_EQ(outcome.status, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names(ZELMAN_CASES_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            return case_test_name(param.param);
                          });
-
-const std::string frame(40, '*');
-
-std::string sample_manual() {
-  std::string m = "Preface.\r\n";
-  for (int n = 0; n < 40; ++n) {
-    m += frame + "\r\n* TOPIC" + std::to_string(n) + " * Topic " + std::to_string(n) + "\r\n" +
-         frame + "\r\n";
-    for (int line = 0; line < 5; ++line)
-      m += "Text of topic " + std::to_string(n) + ".\r\n";
-  }
-  return m;
-}
 
 // A run in a directory holding `manual`, with both outputs to files unless
 // the test says otherwise.
@@ -92,6 +54,29 @@ struct fixture_run {
   std::string out() const { return read_file(dir.file("stdout")); }
   std::string err() const { return readable_stderr(read_file(dir.file("stderr"))); }
 };
+
+// A manual of DOS days holds code page 437; a newer one UTF-8. In a UTF-8
+// locale a key is tried in code page 437 too, where all its characters are
+// there; a section is still shown once.
+TEST(keys, beyond_ascii_find_a_code_page_437_heading_in_a_utf8_locale) {
+  const std::string cp437 = frame + "\n* CAF\x82 \xC4 * code page 437\n" + frame + "\none\n";
+  const std::string utf8 = frame + "\n* CAF\xC3\xA9 * UTF-8\n" + frame + "\ntwo\n";
+  const std::string latin1 = frame + "\n* CAF\xE9 * Latin-1\n" + frame + "\nthree\n";
+  const struct {
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {"LC_ALL=C.UTF-8", cp437 + utf8},
+      {"LC_ALL=C", utf8},
+  };
+  for (const auto& c : cases) {
+    // "café" and "─" (C4h in code page 437) both match the first section.
+    fixture_run r(cp437 + utf8 + latin1, {"caf\xC3\xA9", "\xE2\x94\x80"});
+    r.request.env = {c.locale};
+    EXPECT_EQ(run_zelman(r.request).status, 0) << c.locale;
+    EXPECT_EQ(r.out(), c.shown) << c.locale;
+  }
+}
 
 TEST(faults, full_disk_is_reported_and_fails) {
   fixture_run r(sample_manual());
@@ -169,10 +154,13 @@ TEST(faults, directory_in_the_manual_place_counts_as_missing) {
   EXPECT_EQ(read_file(dir.file("stderr")).substr(0, 34), "Cannot find Lumo manual at any of\n");
 }
 
-TEST(faults, output_to_a_device_is_complete) {
+// A device is written unbuffered; the run goes through every page to the
+// end, with no message.
+TEST(faults, output_to_a_device_runs_to_the_end) {
   fixture_run r(sample_manual());
   r.request.out.path = "/dev/null";
   EXPECT_EQ(run_zelman(r.request).status, 0);
+  EXPECT_EQ(r.err(), prompts(14));  // /dev/null as standard input: every prompt goes on
 }
 
 TEST(faults, empty_manual_shows_nothing) {

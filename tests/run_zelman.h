@@ -3,7 +3,6 @@
 #ifndef ZELMAN_TESTS_RUN_ZELMAN_H_
 #define ZELMAN_TESTS_RUN_ZELMAN_H_
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,11 +12,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "golden.h"
 
 // A temporary directory, removed with everything in it.
 class temp_dir {
@@ -41,54 +39,11 @@ class temp_dir {
   std::string path_;
 };
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-// The lines of `text` that a line feed ends, without it.
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    lines.push_back(text.substr(begin, end - begin));
-  }
-  return lines;
-}
-
-// The golden cases in `dir`, one directory each, in byte order.
-inline std::vector<std::string> case_names(const char* dir) {
-  std::vector<std::string> names;
-  if (DIR* listing = opendir(dir)) {
-    while (const dirent* entry = readdir(listing)) {
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    closedir(listing);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// A case's name as a test's name, which may hold no '-'.
-inline std::string case_test_name(std::string name) {
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
-
 // True when this machine keeps a manual in one of the places under its root,
 // which would answer the runs that expect none.
 inline bool machine_has_a_manual() {
-  for (const char* place : {"/zelman.txt", "/zel/zelman.txt", "/zelsrc/zelman.txt"}) {
-    if (exists(place)) return true;
+  for (const manual_place& place : manual_places) {
+    if (place.under_root && exists(std::string("/") + place.path)) return true;
   }
   return false;
 }
@@ -112,6 +67,8 @@ struct run_request {
   // The largest file the run may write, in bytes; a write past it fails
   // with EFBIG, as on a full disk. Negative: no limit.
   long file_size_limit = -1;
+  // Variables set for the run, each "NAME=VALUE".
+  std::vector<std::string> env;
 };
 
 struct run_outcome {
@@ -146,6 +103,10 @@ inline run_outcome run_zelman(const run_request& request) {
       connect(request.err, 2, O_WRONLY | O_CREAT | O_TRUNC);
     }
     if (chdir(request.dir.c_str()) != 0) _exit(126);
+    for (const std::string& variable : request.env) {
+      const std::size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     if (request.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: the write fails instead
       const rlimit limit{static_cast<rlim_t>(request.file_size_limit),

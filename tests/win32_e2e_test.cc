@@ -10,16 +10,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "win32_files.h"
+#include "golden.h"
 
 namespace {
-
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 
 // A path of the machine that built the tests: under wine its root is
 // drive Z:.
@@ -27,56 +25,6 @@ std::string native_path(std::string path) {
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
-}
-
-std::string with_cr_lf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
-}
-
-// Standard error with each prompt and its eraser as "[prompt]" and a line
-// end, as the golden files write it.
-std::string readable_stderr(std::string err) {
-  replace_all(err, prompt + eraser, "[prompt]\r\n");
-  return err;
-}
-
-std::string read_file(const std::string& path) {
-  std::string text;
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0 && got != 0)
-    text.append(buffer, got);
-  CloseHandle(file);
-  return text;
-}
-
-bool exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  ASSERT_TRUE(write_whole_file(path, text)) << path;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-    lines.push_back(text.substr(begin, end - begin));
-  return lines;
 }
 
 // A directory of its own for a run, removed with everything in it.
@@ -94,7 +42,10 @@ class temp_dir {
             std::to_string(++count);
     CreateDirectoryA(path_.c_str(), nullptr);
   }
-  ~temp_dir() { remove_tree(path_); }
+  ~temp_dir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   temp_dir(const temp_dir&) = delete;
   temp_dir& operator=(const temp_dir&) = delete;
 
@@ -109,8 +60,13 @@ class temp_dir {
 enum class out_to { file, pipe, nul, read_only_file, closed_pipe };
 
 struct run_request {
+  std::string binary = ZELMAN_BINARY;
   std::string dir;
   std::vector<std::string> args;
+  // When set, the command line after the program's name as it stands,
+  // rather than `args`.
+  bool whole_tail = false;
+  std::string tail;
   std::string keys_path;  // empty: NUL
   out_to out = out_to::file;
 };
@@ -122,21 +78,28 @@ struct run_outcome {
   std::vector<DWORD> out_reads;  // the size of each read from the pipe
 };
 
-// One argument as the C runtime splits the command line again.
+// One argument on a command line, written so that the program's rule gives
+// it back: quoted where it holds a blank, each double quote after a
+// backslash. An empty argument, or a backslash before a double quote, has
+// no such form.
 std::string quoted(const std::string& arg) {
-  std::string q = "\"";
-  std::size_t backslashes = 0;
+  EXPECT_FALSE(arg.empty() || arg.find("\\\"") != std::string::npos)
+      << "no form for [" << arg << "]";
+  std::string q;
   for (const char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
+    if (c == '"') q += '\\';
     q += c;
   }
-  q.append(2 * backslashes, '\\');
-  return q + "\"";
+  return arg.find_first_of(" \t") == std::string::npos ? q : "\"" + q + "\"";
+}
+
+// UTF-8 text as UTF-16, zero-terminated.
+std::vector<wchar_t> wide(const std::string& text) {
+  std::vector<wchar_t> units(text.size() + 1, L'\0');
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    units.data(), static_cast<int>(units.size()));
+  units.resize(static_cast<std::size_t>(std::max(n, 0)) + 1);
+  return units;
 }
 
 HANDLE inheritable(HANDLE handle) {
@@ -181,20 +144,24 @@ run_outcome run_zelman(const run_request& request) {
       break;
   }
 
-  std::string command = quoted(native_path(ZELMAN_BINARY));
-  for (const std::string& arg : request.args)
-    command += " " + quoted(arg);
-  STARTUPINFOA startup = {};
+  std::string command = "\"" + native_path(request.binary) + "\"";
+  if (request.whole_tail) {
+    command += request.tail;
+  } else {
+    for (const std::string& arg : request.args)
+      command += " " + quoted(arg);
+  }
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      request.dir.c_str(), &startup, &process);
+  // The command line in UTF-16, as a user's keys reach a program.
+  std::vector<wchar_t> line = wide(command);
+  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      wide(request.dir).data(), &startup, &process);
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
@@ -213,87 +180,151 @@ run_outcome run_zelman(const run_request& request) {
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   if (request.out == out_to::file) outcome.out = read_file(out_path);
-  outcome.err = readable_stderr(read_file(err_path));
+  outcome.err = readable_stderr(read_file(err_path), "\r\n");
   return outcome;
 }
 
-std::vector<std::string> case_names() {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  const HANDLE find = FindFirstFileA((native_path(ZELMAN_CASES_DIR) + "\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (entry.cFileName[0] != '.') names.emplace_back(entry.cFileName);
-  } while (FindNextFileA(find, &entry) != 0);
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
+// Whether a case's arguments can stand on a command line: it holds no empty
+// argument, and gives a program characters rather than bytes (keys beyond
+// ASCII have tests of their own).
+bool on_a_command_line(const std::vector<std::string>& args) {
+  return std::none_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg.empty() || std::any_of(arg.begin(), arg.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+  });
 }
 
-// The golden files hold the POSIX forms of the places.
-std::string windows_places(std::string err) {
-  replace_all(err, "./ZELMAN.TXT", ".\\ZELMAN.TXT");
-  replace_all(err, "/ZELSRC/ZELMAN.TXT", "\\ZELSRC\\ZELMAN.TXT");
-  replace_all(err, "/ZEL/ZELMAN.TXT", "\\ZEL\\ZELMAN.TXT");
-  replace_all(err, "\n/ZELMAN.TXT", "\n\\ZELMAN.TXT");
-  return err;
+// True when the drive of `dir` keeps a manual under its root.
+bool drive_has_a_manual(const std::string& dir) {
+  return std::any_of(std::begin(manual_places), std::end(manual_places),
+                     [&](const manual_place& p) {
+                       return p.under_root && exists(dir.substr(0, 2) + "\\" + native_path(p.path));
+                     });
 }
 
-// A golden case (see CONTRIBUTING.md) with its expected text in CR LF, run
-// with standard output to a file and to a pipe.
+std::string test_name(const ::testing::TestParamInfo<std::string>& param) {
+  return case_test_name(param.param);
+}
+
+// A golden case (golden.h) with its expected text in CR LF and the places
+// in their Windows form, run with standard output to a file and to a pipe.
 class golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(golden, matches_its_expected_output_in_cr_lf) {
-  const std::string cases = native_path(ZELMAN_CASES_DIR) + "\\" + GetParam() + "\\";
-  const std::string expected_out = with_cr_lf(read_file(cases + "stdout"));
-  const std::string expected_err = with_cr_lf(windows_places(read_file(cases + "stderr")));
-  const std::string expected_status = read_file(cases + "status");
+  const golden_case c(native_path(ZELMAN_CASES_DIR) + "\\" + GetParam() + "\\");
+  if (!on_a_command_line(c.args)) GTEST_SKIP() << "no command line gives these keys";
   for (const out_to out : {out_to::file, out_to::pipe}) {
     temp_dir dir;
+    ASSERT_TRUE(c.install_manual(dir.path(), '\\'));
+    if (!c.has_manual && drive_has_a_manual(dir.path())) GTEST_SKIP() << "a manual under the root";
     run_request request;
     request.dir = dir.path();
     request.out = out;
-    if (exists(cases + "manual")) {
-      std::string name = "zelman.txt";
-      if (exists(cases + "manual_name")) name = lines_of(read_file(cases + "manual_name")).at(0);
-      write_file(dir.file(name), read_file(cases + "manual"));
-    }
-    if (exists(cases + "args")) request.args = lines_of(read_file(cases + "args"));
-    if (exists(cases + "keys")) request.keys_path = cases + "keys";
+    request.args = c.args;
+    request.keys_path = c.keys_path;
     const run_outcome outcome = run_zelman(request);
     const char* to = out == out_to::file ? "to a file" : "to a pipe";
-    EXPECT_EQ(outcome.out, expected_out) << to;
-    EXPECT_EQ(outcome.err, expected_err) << to;
-    EXPECT_EQ(std::to_string(outcome.status) + "\n", expected_status) << to;
+    EXPECT_EQ(outcome.out, with_cr_lf(c.out)) << to;
+    EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', true))) << to;
+    EXPECT_EQ(static_cast<int>(outcome.status), c.status) << to;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names()),
-                         [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string name = param.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(cases, golden,
+                         ::testing::ValuesIn(case_names(native_path(ZELMAN_CASES_DIR))), test_name);
 
-const std::string frame(40, '*');
+// zelman-check's golden cases, its places and the names given it in their
+// Windows form, its text in CR LF.
+class check_golden : public ::testing::TestWithParam<std::string> {};
 
-// 40 sections of 8 lines: 320 lines, 13 page pauses and the last prompt.
-std::string sample_manual() {
-  std::string m = "Preface.\r\n";
-  for (int n = 0; n < 40; ++n) {
-    m += frame + "\r\n* TOPIC" + std::to_string(n) + " * Topic " + std::to_string(n) + "\r\n" +
-         frame + "\r\n";
-    for (int line = 0; line < 5; ++line)
-      m += "Text of topic " + std::to_string(n) + ".\r\n";
-  }
-  return m;
+TEST_P(check_golden, matches_its_expected_output_in_cr_lf) {
+  const golden_case c(native_path(ZELMAN_CHECK_CASES_DIR) + "\\" + GetParam() + "\\");
+  temp_dir dir;
+  ASSERT_TRUE(c.install_manual(dir.path(), '\\'));
+  if (!c.has_manual && drive_has_a_manual(dir.path())) GTEST_SKIP() << "a manual under the root";
+  run_request request;
+  request.binary = ZELMAN_CHECK_BINARY;
+  request.dir = dir.path();
+  request.args = c.has_args ? c.args : std::vector<std::string>{"zelman.txt"};
+  for (std::string& arg : request.args)
+    arg = places_with_separator(arg, '\\', false);
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(c.out, '\\', false)));
+  EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', false)));
+  EXPECT_EQ(static_cast<int>(outcome.status), c.status);
 }
 
-std::string prompts(int count) {
-  std::string text;
-  for (int n = 0; n < count; ++n)
-    text += "[prompt]\r\n";
-  return text;
+INSTANTIATE_TEST_SUITE_P(cases, check_golden,
+                         ::testing::ValuesIn(case_names(native_path(ZELMAN_CHECK_CASES_DIR))),
+                         test_name);
+
+// The command line after the program's name, split by the program's rule
+// (the unit tests hold the rule's table): zelman-check names each argument
+// it cannot open, in order.
+TEST(command_line, is_split_by_the_program_rule) {
+  struct tail_case {
+    const char* tail;
+    std::vector<std::string> args;
+  };
+  const tail_case cases[] = {
+      {" \"\" open", {"open"}},
+      {" a\"b c\"d", {"a", "b c", "d"}},
+      {" \"open\"close", {"open", "close"}},
+      {" a\"\"b", {"a", "b"}},
+      {" \\\\\"x", {"\\\"x"}},
+      {" \"a\\\"b\"", {"a\"b"}},
+      {" \"open close\"", {"open close"}},
+      {" *", {"*"}},
+      {" \ta\t b ", {"a", "b"}},
+      // The program's name ends at its closing quote.
+      {"open", {"open"}},
+  };
+  for (const tail_case& c : cases) {
+    temp_dir dir;
+    write_file(dir.file("other.txt"), "not named");
+    run_request request;
+    request.binary = ZELMAN_CHECK_BINARY;
+    request.dir = dir.path();
+    request.whole_tail = true;
+    request.tail = c.tail;
+    std::string expected;
+    for (const std::string& arg : c.args)
+      expected += "zelman-check: " + arg + ": cannot open it\r\n";
+    const run_outcome outcome = run_zelman(request);
+    EXPECT_EQ(outcome.err, expected) << "[" << c.tail << "]";
+    EXPECT_EQ(outcome.status, 2u) << "[" << c.tail << "]";
+  }
+}
+
+TEST(command_line, empty_quotes_are_no_key) {
+  temp_dir dir;
+  run_request request;
+  request.dir = dir.path();
+  request.whole_tail = true;
+  request.tail = " \"\"";
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(outcome.err, "You must enter a search key.\r\n[prompt]\r\n");
+  EXPECT_EQ(outcome.status, 1u);
+}
+
+// A key reaches the program as characters: it finds the manual's text in
+// UTF-8 and in the console's code page, which DOS gave its programs; a
+// section is still shown once.
+TEST(command_line, keys_beyond_ascii_find_utf8_and_code_page_headings) {
+  const auto section = [](const std::string& heading) {
+    return frame + "\r\n* " + heading + " * title\r\n" + frame + "\r\nbody\r\n";
+  };
+  // "café" and "─" (C4h in code page 437) both match the first.
+  const std::string shown =
+      section("CAF\x82 \xC4") + section("CAF\xC3\xA9") + section("\xE2\x94\x80");
+  temp_dir dir;
+  write_file(dir.file("zelman.txt"), shown + section("CAF\xE9"));  // Latin-1: not found
+  run_request request;
+  request.dir = dir.path();
+  request.args = {"caf\xC3\xA9", "\xE2\x94\x80"};
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(outcome.status, 0u);
+  EXPECT_EQ(outcome.out, shown);
 }
 
 struct fixture_run {
@@ -323,7 +354,7 @@ TEST(output, nul_takes_everything_and_the_prompts_still_show) {
   r.request.out = out_to::nul;
   const run_outcome outcome = run_zelman(r.request);
   EXPECT_EQ(outcome.status, 0u);
-  EXPECT_EQ(outcome.err, prompts(14));  // NUL as standard input: every prompt goes on
+  EXPECT_EQ(outcome.err, prompts(14, "\r\n"));  // NUL as standard input: every prompt goes on
 }
 
 TEST(faults, write_that_fails_is_reported_with_the_system_reason) {
