@@ -284,9 +284,9 @@ bool manual_reader::holds_text(const char* bytes, std::size_t size) const {
     const char lower = lower_case(upper);
     const char forms[] = {upper, lower};
     for (std::size_t form = 0; form != (lower == upper ? 1 : 2); ++form) {
-      const char c = forms[form];
-      for (const char* p = first; (p = find_byte(p, c, room - static_cast<std::size_t>(p - first)));
-           ++p) {
+      const char* const end = first + room;
+      for (const char* p = first;
+           (p = find_byte(p, forms[form], static_cast<std::size_t>(end - p))) != nullptr; ++p) {
         const char* const at = p - sought;
         std::size_t n = 0;
         while (n != text_size && ascii_upper(at[n]) == ascii_upper(text[n]))
