@@ -115,9 +115,10 @@ std::vector<int> page_sizes(output_kind kind, std::vector<int> rows, int lines) 
   console con(h);
   std::vector<int> sizes = {0};
   for (int n = 1; n <= lines; ++n) {
-    const int prompts = h.key_reads;
+    const int reads_before = h.key_reads;
     con.show_line(numbered(n).c_str());
-    if (h.key_reads != prompts) sizes.push_back(0);
+    // cppcheck-suppress knownConditionTrueFalse ; show_line reads keys through the host
+    if (h.key_reads != reads_before) sizes.push_back(0);
     ++sizes.back();
   }
   sizes.pop_back();  // the page still open

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "console_text.h"
+#include "win32_text.h"
 
 namespace {
 

@@ -29,18 +29,27 @@ namespace {
 // is followed by nothing within it.
 constexpr int sequence_wait_ms = 50;
 
+// Runs a system call again for as long as a signal interrupts it: the one
+// place where EINTR is retried. Returns the call's result.
+template <typename Call>
+auto again_after_signals(Call call) {
+  for (;;) {
+    const auto n = call();
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
 // Runs one read or write, waiting out EINTR and EAGAIN (the descriptor may
-// have been left non-blocking by another program): the one place where
-// these are retried. Returns the call's result, or -1 with errno set.
+// have been left non-blocking by another program). Returns the call's
+// result, or -1 with errno set.
 template <typename Call>
 ssize_t retry(int fd, short events, Call call) {
   for (;;) {
-    const ssize_t n = call();
+    const ssize_t n = again_after_signals(call);
     if (n >= 0) return n;
-    if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
     pollfd ready = {fd, events, 0};
-    if (poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+    if (again_after_signals([&] { return poll(&ready, 1, -1); }) < 0) return -1;
   }
 }
 
@@ -65,11 +74,7 @@ bool write_all(int fd, const char* text, std::size_t size) {
 // Waits up to `ms` for standard input to have a byte.
 bool input_ready(int ms) {
   pollfd ready = {STDIN_FILENO, POLLIN, 0};
-  for (;;) {
-    const int n = poll(&ready, 1, ms);
-    if (n >= 0) return n > 0;
-    if (errno != EINTR) return false;
-  }
+  return again_after_signals([&] { return poll(&ready, 1, ms); }) > 0;
 }
 
 bool same_ignoring_ascii_case(const char* a, const char* b) {

@@ -110,8 +110,8 @@ TEST(posix_host, locale_tells_whether_the_terminal_takes_utf8) {
     set_variable("LC_CTYPE", c.lc_ctype);
     set_variable("LANG", c.lang);
     EXPECT_EQ(system_host().terminal_takes_utf8(), c.utf8)
-        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
-        << (c.lang ? c.lang : "-");
+        << (c.lc_all != nullptr ? c.lc_all : "-") << " "
+        << (c.lc_ctype != nullptr ? c.lc_ctype : "-") << " " << (c.lang != nullptr ? c.lang : "-");
   }
   for (int i = 0; i < 3; ++i)
     set_variable(names[i], had[i] ? saved[i].c_str() : nullptr);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "command_tail.h"
-#include "console_keys.h"
-#include "console_text.h"
 #include "host.h"
 #include "key_forms.h"
 #include "manual.h"
+#include "win32_keys.h"
+#include "win32_text.h"
 
 // The root is that of the current directory's drive, or of its share when
 // that is a UNC path; '/' separates components as well as '\\'.
@@ -26,16 +26,15 @@ const path_syntax system_paths = {"\\", '\\', "\\/", true};
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-static_assert(console_key::left_alt == LEFT_ALT_PRESSED &&
-                  console_key::right_alt == RIGHT_ALT_PRESSED &&
-                  console_key::left_ctrl == LEFT_CTRL_PRESSED &&
-                  console_key::right_ctrl == RIGHT_CTRL_PRESSED &&
-                  console_key::shift == SHIFT_PRESSED,
+static_assert(win32_key::left_alt == LEFT_ALT_PRESSED &&
+                  win32_key::right_alt == RIGHT_ALT_PRESSED &&
+                  win32_key::left_ctrl == LEFT_CTRL_PRESSED &&
+                  win32_key::right_ctrl == RIGHT_CTRL_PRESSED && win32_key::shift == SHIFT_PRESSED,
               "control key bits as the console sets them");
-static_assert(console_key::up == VK_UP && console_key::page_down == VK_NEXT &&
-                  console_key::del == VK_DELETE && console_key::f1 == VK_F1 &&
-                  console_key::f12 == VK_F12 && console_key::alt == VK_MENU &&
-                  console_key::escape == VK_ESCAPE && console_key::tab == VK_TAB,
+static_assert(win32_key::up == VK_UP && win32_key::page_down == VK_NEXT &&
+                  win32_key::del == VK_DELETE && win32_key::f1 == VK_F1 &&
+                  win32_key::f12 == VK_F12 && win32_key::alt == VK_MENU &&
+                  win32_key::escape == VK_ESCAPE && win32_key::tab == VK_TAB,
               "virtual keys as the console numbers them");
 
 // The longest path built for the manual, in UTF-16 units.
@@ -47,13 +46,14 @@ bool is_console(HANDLE handle, DWORD* mode) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, mode) != 0;
 }
 
-// Writes everything to a file, a pipe or a device, or returns false with
-// the error in GetLastError.
-bool write_all(HANDLE handle, const char* text, std::size_t size) {
+// Writes all `size` units of `text` by `write_some`, at most `most` a call,
+// or returns false with the error in GetLastError.
+template <typename Unit, typename Write>
+bool write_all_units(const Unit* text, std::size_t size, std::size_t most, Write write_some) {
   while (size != 0) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+    const DWORD want = static_cast<DWORD>(std::min(size, most));
     DWORD written = 0;
-    if (WriteFile(handle, text, want, &written, nullptr) == 0) return false;
+    if (!write_some(text, want, &written)) return false;
     if (written == 0) {
       SetLastError(ERROR_WRITE_FAULT);
       return false;
@@ -64,22 +64,20 @@ bool write_all(HANDLE handle, const char* text, std::size_t size) {
   return true;
 }
 
+// Writes everything to a file, a pipe or a device.
+bool write_all(HANDLE handle, const char* text, std::size_t size) {
+  return write_all_units(text, size, std::size_t{1} << 30,
+                         [&](const char* piece, DWORD want, DWORD* written) {
+                           return WriteFile(handle, piece, want, written, nullptr) != 0;
+                         });
+}
+
 bool write_wide(HANDLE console, const char16_t* text, std::size_t size) {
-  while (size != 0) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 14));
-    DWORD written = 0;
-    if (WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), want, &written, nullptr) ==
-        0) {
-      return false;
-    }
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    text += written;
-    size -= written;
-  }
-  return true;
+  return write_all_units(text, size, std::size_t{1} << 14,
+                         [&](const char16_t* piece, DWORD want, DWORD* written) {
+                           return WriteConsoleW(console, reinterpret_cast<const wchar_t*>(piece),
+                                                want, written, nullptr) != 0;
+                         });
 }
 
 // The console's modes as found at the start, taken once, and the
@@ -241,13 +239,13 @@ class win32_host final : public host {
       if (ReadConsoleInputW(in_, &record, 1, &got) == 0 || got != 1) return no_key;
       if (record.EventType != KEY_EVENT) continue;  // mouse, focus, menu, size
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-      console_key_event event;
+      win32_key_event event;
       event.key_down = key.bKeyDown != 0;
       event.virtual_key = key.wVirtualKeyCode;
       event.scan_code = key.wVirtualScanCode;
       event.character = static_cast<char16_t>(key.uChar.UnicodeChar);
       event.control_keys = key.dwControlKeyState;
-      key_size_ = translate_console_key(event, key_);
+      key_size_ = translate_win32_key(event, key_);
       if (key_size_ == 0) continue;
       // A key held down comes as one event with a count: each repeat is a
       // key press, as it was in the PC's keyboard buffer.

@@ -64,10 +64,12 @@ bool scan(manual_reader& reader, console& con, char* const* keys, int key_count)
   // occurs, letter case aside, matches none.
   if (keys_lie_past_the_star(keys, key_count)) reader.pass_over_star_lines_without(keys, key_count);
   line_buffer line;
-  line_buffer heading;
+  // The keyword text of `line`; once it has matched, its buffer takes the
+  // line after the heading.
+  line_buffer keywords;
   while (reader.read_star_line(line)) {
-    make_keyword_text(line, heading);
-    if (heading_matches(heading, keys, key_count) && !show_section(reader, con, line, heading)) {
+    make_keyword_text(line, keywords);
+    if (heading_matches(keywords, keys, key_count) && !show_section(reader, con, line, keywords)) {
       return false;
     }
   }

@@ -33,7 +33,7 @@ chunks read_all(const std::string& bytes, std::size_t read_limit,
   manual_reader reader(h, block.get());
   chunks result;
   line_buffer line;
-  while (reader.read_line(line))
+  while (reader.read_line(line) != 0)
     result.emplace_back(line);
   return result;
 }
@@ -119,7 +119,7 @@ chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector
   chunks result;
   line_buffer line;
   for (const bool star : pattern) {
-    const bool got = star ? reader.read_star_line(line) : reader.read_line(line);
+    const bool got = star ? reader.read_star_line(line) : reader.read_line(line) != 0;
     result.push_back(got ? std::string(line) : std::string("<end>"));
   }
   return result;
@@ -177,7 +177,8 @@ TEST(manual_reader, star_lines_pass_over_the_rest) {
 // with reads of every size and both kinds of read mixed.
 TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
   std::mt19937 random(20261222);
-  const std::string alphabet = "**\r\n\n\na b\0\x1a";
+  const char letters[] = "**\r\n\n\na b\0\x1a";
+  const std::string alphabet(letters, sizeof letters - 1);  // the zero byte too
   for (int round = 0; round < 3000; ++round) {
     std::string manual;
     const int size = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 5000 : 400)(random);

@@ -15,21 +15,7 @@ class check_golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(check_golden, matches_its_expected_output) {
   const golden_case c(ZELMAN_CHECK_CASES_DIR "/" + GetParam() + "/");
-  temp_dir dir;
-  ASSERT_TRUE(c.install_manual(dir.path(), '/'));
-  if (!c.has_manual && machine_has_a_manual()) {
-    GTEST_SKIP() << "this machine has a manual under its root";
-  }
-  run_request request;
-  request.dir = dir.path();
-  request.args = c.has_args ? c.args : std::vector<std::string>{"zelman.txt"};
-  request.out.path = dir.file("stdout");
-  request.err.path = dir.file("stderr");
-
-  const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(read_file(dir.file("stdout")), c.out);
-  EXPECT_EQ(read_file(dir.file("stderr")), c.err);
-  EXPECT_EQ(outcome.status, c.status);
+  expect_golden_run(c, c.has_args ? c.args : std::vector<std::string>{"zelman.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, check_golden,

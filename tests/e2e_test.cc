@@ -16,22 +16,7 @@ class golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(golden, matches_its_expected_output) {
   const golden_case c(ZELMAN_CASES_DIR "/" + GetParam() + "/");
-  temp_dir dir;
-  ASSERT_TRUE(c.install_manual(dir.path(), '/'));
-  if (!c.has_manual && machine_has_a_manual()) {
-    GTEST_SKIP() << "this machine has a manual under its root";
-  }
-  run_request request;
-  request.dir = dir.path();
-  request.args = c.args;
-  if (!c.keys_path.empty()) request.in.path = c.keys_path;
-  request.out.path = dir.file("stdout");
-  request.err.path = dir.file("stderr");
-
-  const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(read_file(dir.file("stdout")), c.out);
-  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), c.err);
-  EXPECT_EQ(outcome.status, c.status);
+  expect_golden_run(c, c.args);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names(ZELMAN_CASES_DIR)),
@@ -178,16 +163,17 @@ TEST(faults, single_star_manual) {
 }
 
 TEST(faults, ten_megabyte_line_without_a_line_end) {
-  std::string line(10 * 1000 * 1000, 'x');
+  std::string line(std::size_t{10} * 1000 * 1000, 'x');
   // A chunk starts every 99 characters; one near the end is a heading.
-  const std::size_t heading = 99 * 101000;
+  constexpr std::size_t piece = 99;
+  const std::size_t heading = piece * 101000;
   line.replace(heading, 13, "* LONG * line");
   fixture_run r(line, {"long"});
   EXPECT_EQ(run_zelman(r.request).status, 0);
   // Each piece of 99 is cut to 80 and given the line end of its row.
   const std::string after = line.substr(heading + 99, 80) + "\n";
   std::string expected = after + line.substr(heading, 80) + "\n" + after;
-  for (std::size_t at = heading + 2 * 99; at < line.size(); at += 99) {
+  for (std::size_t at = heading + 2 * piece; at < line.size(); at += piece) {
     const std::size_t rest = line.size() - at;
     expected += rest >= 80 ? line.substr(at, 80) + "\n" : line.substr(at);
   }

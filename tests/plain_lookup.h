@@ -58,8 +58,10 @@ inline std::vector<std::string> plain_lookup_lines(const std::string& manual,
     const std::size_t star = keywords.find('*', 2);
     if (line.size() > 1 && star != std::string::npos) keywords.erase(star + 1);
     bool matched = false;
-    for (const std::string& key : keys)
-      matched = matched || keywords.find(plain_upper(key.c_str())) != std::string::npos;
+    for (const std::string& key : keys) {
+      const std::string text = plain_upper(key.substr(0, key.find('\0')));
+      matched = matched || keywords.find(text) != std::string::npos;
+    }
     if (!matched) continue;
     if (next == lines.size()) {
       shown.push_back(line);

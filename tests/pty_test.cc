@@ -84,7 +84,7 @@ struct terminal_options {
 class terminal_run {
  public:
   terminal_run(const std::string& manual, std::vector<std::string> args,
-               terminal_options options = {})
+               const terminal_options& options = {})
       : rows_(options.rows), columns_(options.columns) {
     write_file(dir_.file("zelman.txt"), manual);
     winsize size{};
@@ -431,7 +431,7 @@ TEST(terminal, keys_typed_ahead_answer_the_next_prompts_unseen) {
     t.type("a\x1b[Bc");  // three keys written at once, the arrow among them
     EXPECT_EQ(t.wait_for_end(), 0) << options.rows << " rows\n" << t.screen_text();
     const std::string text = t.screen_text();
-    EXPECT_EQ(text.find("a"), std::string::npos) << text;
+    EXPECT_EQ(text.find('a'), std::string::npos) << text;
     EXPECT_EQ(text.find("[B"), std::string::npos) << text;
     EXPECT_EQ(text.find(prompt), std::string::npos) << text;
     EXPECT_TRUE(t.settings_as_before());

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -138,6 +140,27 @@ inline run_outcome run_zelman(const run_request& request) {
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.peak_kib = usage.ru_maxrss;
   return outcome;
+}
+
+// Runs the golden case `c` with `args` and both outputs to files, and
+// compares them (prompts in their readable form) and the status.
+inline void expect_golden_run(const golden_case& c, const std::vector<std::string>& args) {
+  temp_dir dir;
+  ASSERT_TRUE(c.install_manual(dir.path(), '/'));
+  if (!c.has_manual && machine_has_a_manual()) {
+    GTEST_SKIP() << "this machine has a manual under its root";
+  }
+  run_request request;
+  request.dir = dir.path();
+  request.args = args;
+  if (!c.keys_path.empty()) request.in.path = c.keys_path;
+  request.out.path = dir.file("stdout");
+  request.err.path = dir.file("stderr");
+
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(read_file(dir.file("stdout")), c.out);
+  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), c.err);
+  EXPECT_EQ(outcome.status, c.status);
 }
 
 #endif  // ZELMAN_TESTS_RUN_ZELMAN_H_

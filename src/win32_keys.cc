@@ -1,5 +1,5 @@
 // Translating Windows console key events to the DOS keyboard's bytes.
-#include "console_keys.h"
+#include "win32_keys.h"
 
 #include "cp437.h"
 #include "pc_keyboard.h"
@@ -11,58 +11,58 @@ namespace {
 // every console sets; both give the same codes on the PC.
 bool pc_key_of(std::uint16_t virtual_key, pc_key* key) {
   switch (virtual_key) {
-    case console_key::up:
+    case win32_key::up:
       *key = pc_key::up;
       return true;
-    case console_key::down:
+    case win32_key::down:
       *key = pc_key::down;
       return true;
-    case console_key::left:
+    case win32_key::left:
       *key = pc_key::left;
       return true;
-    case console_key::right:
+    case win32_key::right:
       *key = pc_key::right;
       return true;
-    case console_key::home:
+    case win32_key::home:
       *key = pc_key::home;
       return true;
-    case console_key::end:
+    case win32_key::end:
       *key = pc_key::end;
       return true;
-    case console_key::page_up:
+    case win32_key::page_up:
       *key = pc_key::page_up;
       return true;
-    case console_key::page_down:
+    case win32_key::page_down:
       *key = pc_key::page_down;
       return true;
-    case console_key::insert:
+    case win32_key::insert:
       *key = pc_key::insert;
       return true;
-    case console_key::del:
+    case win32_key::del:
       *key = pc_key::del;
       return true;
     default:
       break;
   }
-  if (virtual_key < console_key::f1 || virtual_key > console_key::f12) return false;
-  *key = static_cast<pc_key>(static_cast<int>(pc_key::f1) + (virtual_key - console_key::f1));
+  if (virtual_key < win32_key::f1 || virtual_key > win32_key::f12) return false;
+  *key = static_cast<pc_key>(static_cast<int>(pc_key::f1) + (virtual_key - win32_key::f1));
   return true;
 }
 
 }  // namespace
 
-std::size_t translate_console_key(const console_key_event& event, unsigned char dos[2]) {
+std::size_t translate_win32_key(const win32_key_event& event, unsigned char dos[2]) {
   if (!event.key_down) {
     // A character composed on the keypad with Alt held arrives as Alt's
     // release.
-    return event.virtual_key == console_key::alt && event.character != 0
+    return event.virtual_key == win32_key::alt && event.character != 0
                ? dos_plain_key(dos, cp437_byte(event.character))
                : 0;
   }
   const std::uint32_t state = event.control_keys;
-  bool alt = (state & (console_key::left_alt | console_key::right_alt)) != 0;
-  bool ctrl = (state & (console_key::left_ctrl | console_key::right_ctrl)) != 0;
-  const bool shift = (state & console_key::shift) != 0;
+  bool alt = (state & (win32_key::left_alt | win32_key::right_alt)) != 0;
+  bool ctrl = (state & (win32_key::left_ctrl | win32_key::right_ctrl)) != 0;
+  const bool shift = (state & win32_key::shift) != 0;
   // AltGr comes as Ctrl and Alt together; the character it types is the key.
   if (alt && ctrl && event.character >= 0x20) alt = ctrl = false;
 
@@ -75,17 +75,17 @@ std::size_t translate_console_key(const console_key_event& event, unsigned char 
                                          : codes.plain);
   }
   switch (event.virtual_key) {
-    case console_key::tab:
+    case win32_key::tab:
       if (alt) return dos_extended_key(dos, 0xA5);
       if (ctrl) return dos_extended_key(dos, 0x94);
       return shift ? dos_extended_key(dos, 0x0F) : dos_plain_key(dos, '\t');
-    case console_key::escape:
+    case win32_key::escape:
       // Some consoles give Esc no character.
       return alt ? dos_extended_key(dos, 0x01) : dos_plain_key(dos, 0x1B);
-    case console_key::back:
+    case win32_key::back:
       if (alt) return dos_extended_key(dos, 0x0E);
       return dos_plain_key(dos, ctrl ? 0x7F : 0x08);
-    case console_key::enter:
+    case win32_key::enter:
       if (alt) return dos_extended_key(dos, 0x1C);
       return dos_plain_key(dos, ctrl ? 0x0A : 0x0D);
     default:

@@ -1,5 +1,5 @@
 // Tests of the text written to the Windows console.
-#include "console_text.h"
+#include "win32_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct text_case {
   std::u16string utf16;
 };
 
-TEST(console_text, converts_utf8_and_marks_every_broken_byte) {
+TEST(win32_text, converts_utf8_and_marks_every_broken_byte) {
   const std::vector<text_case> cases = {
       {"ascii and controls", "a\tb\r\n\b\x07\x1b[1m", u"a\tb\r\n\b\x07\x1b[1m"},
       {"two bytes", "\xc3\xa9", u"\u00e9"},
@@ -42,7 +42,7 @@ TEST(console_text, converts_utf8_and_marks_every_broken_byte) {
     EXPECT_EQ(to_utf16(c.utf8), c.utf16) << c.name;
 }
 
-TEST(console_text, pieces_split_neither_characters_nor_line_ends) {
+TEST(win32_text, pieces_split_neither_characters_nor_line_ends) {
   const std::string box = "ab\xe2\x94\x8c";  // a three-byte character from byte 2
   EXPECT_EQ(utf8_piece_size(box.data(), box.size(), 10), 5u);
   EXPECT_EQ(utf8_piece_size(box.data(), box.size(), 3), 2u);
@@ -56,7 +56,7 @@ TEST(console_text, pieces_split_neither_characters_nor_line_ends) {
   EXPECT_EQ(utf8_piece_size(broken.data(), broken.size(), 6), 3u);
 }
 
-TEST(console_text, tells_whether_the_text_ends_in_a_shown_character) {
+TEST(win32_text, tells_whether_the_text_ends_in_a_shown_character) {
   const std::vector<std::pair<std::u16string, bool>> cases = {
       {u"abc", true},
       {u"", false},
@@ -75,7 +75,7 @@ TEST(console_text, tells_whether_the_text_ends_in_a_shown_character) {
   }
 }
 
-TEST(console_text, removes_colour_codes_and_keeps_other_escapes) {
+TEST(win32_text, removes_colour_codes_and_keeps_other_escapes) {
   std::u16string text = u"\x1b[1;32mgreen\x1b[0m \x1b[2J\x1b[m.\x1b[";
   text.resize(remove_colour_codes(&text[0], text.size()));
   EXPECT_EQ(text, u"green \x1b[2J.\x1b[");

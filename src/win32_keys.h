@@ -1,6 +1,6 @@
 // The key events of the Windows console, and their DOS keyboard form.
-#ifndef ZELMAN_CONSOLE_KEYS_H_
-#define ZELMAN_CONSOLE_KEYS_H_
+#ifndef ZELMAN_WIN32_KEYS_H_
+#define ZELMAN_WIN32_KEYS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 // The fields of a console key event that decide its DOS form, with the
 // values the console gives them, so that the translation needs no Windows
 // headers and is tested on every system.
-struct console_key_event {
+struct win32_key_event {
   bool key_down = true;
   std::uint16_t virtual_key = 0;
   std::uint16_t scan_code = 0;  // the key's place on the keyboard
@@ -18,7 +18,7 @@ struct console_key_event {
 
 // Bits of control_keys, and the virtual keys the translation names, as the
 // console numbers them.
-namespace console_key {
+namespace win32_key {
 constexpr std::uint32_t right_alt = 0x01;
 constexpr std::uint32_t left_alt = 0x02;
 constexpr std::uint32_t right_ctrl = 0x04;
@@ -42,12 +42,12 @@ constexpr std::uint16_t insert = 0x2D;
 constexpr std::uint16_t del = 0x2E;
 constexpr std::uint16_t f1 = 0x70;
 constexpr std::uint16_t f12 = 0x7B;
-}  // namespace console_key
+}  // namespace win32_key
 
 // The DOS form of one key event: one byte for a character, a zero byte and
 // the PC scan code for an extended key. Returns how many bytes it wrote to
 // `dos`: 0 for an event that is no key press of its own (a release, Shift
 // or Ctrl alone, Alt with a keypad digit while a character is composed).
-std::size_t translate_console_key(const console_key_event& event, unsigned char dos[2]);
+std::size_t translate_win32_key(const win32_key_event& event, unsigned char dos[2]);
 
-#endif  // ZELMAN_CONSOLE_KEYS_H_
+#endif  // ZELMAN_WIN32_KEYS_H_

@@ -1,6 +1,6 @@
 // Converting UTF-8 for the Windows console, and reading the texts written
 // to it.
-#include "console_text.h"
+#include "win32_text.h"
 
 namespace {
 

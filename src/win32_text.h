@@ -1,7 +1,7 @@
 // Text for the Windows console: UTF-8 as the UTF-16 the console is written
 // in, so that it shows the same whatever the console's code page.
-#ifndef ZELMAN_CONSOLE_TEXT_H_
-#define ZELMAN_CONSOLE_TEXT_H_
+#ifndef ZELMAN_WIN32_TEXT_H_
+#define ZELMAN_WIN32_TEXT_H_
 
 #include <cstddef>
 
@@ -24,4 +24,4 @@ bool ends_in_shown_character(const char16_t* text, std::size_t size);
 // console that would show them as text; returns its new size.
 std::size_t remove_colour_codes(char16_t* text, std::size_t size);
 
-#endif  // ZELMAN_CONSOLE_TEXT_H_
+#endif  // ZELMAN_WIN32_TEXT_H_
