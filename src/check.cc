@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
 
 #include "console.h"
 #include "dos_screen.h"
@@ -35,12 +34,13 @@ struct chunk {
 std::vector<chunk> read_chunks(const std::string& text) {
   std::vector<chunk> chunks;
   memory_manual manual(text);
-  // The reader holds a large block; it is kept off the stack.
-  const auto reader = std::make_unique<manual_reader>(manual);
+  // The reader's block is large; it is kept off the stack.
+  std::vector<char> block(large_manual_block_size);
+  manual_reader reader(manual, {block.data(), block.size()});
   line_buffer line;
   std::size_t line_number = 1;
   std::size_t column = 1;
-  for (std::size_t size; (size = reader->read_line(line)) != 0;) {
+  for (std::size_t size; (size = reader.read_line(line)) != 0;) {
     chunk c;
     c.line = line_number;
     c.column = column;

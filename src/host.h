@@ -97,4 +97,9 @@ void add_key_forms(int& argc, char**& argv);
 // The host the program runs on.
 host& system_host();
 
+// The reader's block on this host, for the whole run: large where memory is
+// plentiful, a few KB where code, data and stack share one 64 KB segment.
+struct manual_block;
+manual_block system_manual_block();
+
 #endif  // ZELMAN_HOST_H_

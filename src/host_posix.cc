@@ -18,6 +18,7 @@
 #include "cp437.h"
 #include "host.h"
 #include "key_forms.h"
+#include "manual.h"
 #include "terminal_keys.h"
 
 const path_syntax system_paths = {"/", '/', "/", nullptr};
@@ -517,4 +518,9 @@ void add_key_forms(int& argc, char**& argv) {
 host& system_host() {
   static posix_host the_host;
   return the_host;
+}
+
+manual_block system_manual_block() {
+  static char block[large_manual_block_size];
+  return {block, sizeof block};
 }

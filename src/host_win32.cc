@@ -16,6 +16,7 @@
 #include "command_tail.h"
 #include "host.h"
 #include "key_forms.h"
+#include "manual.h"
 #include "win32_keys.h"
 #include "win32_text.h"
 
@@ -503,4 +504,9 @@ void add_key_forms(int& argc, char**& argv) {
 host& system_host() {
   static win32_host the_host;
   return the_host;
+}
+
+manual_block system_manual_block() {
+  static char block[large_manual_block_size];
+  return {block, sizeof block};
 }

@@ -15,10 +15,31 @@ namespace {
 // The keys are tested in the order given; the first that occurs anywhere in
 // the keyword text chooses the heading.
 bool heading_matches(const char* keywords, char* const* keys, int key_count) {
+  const std::size_t size = std::strlen(keywords);
   for (int i = 0; i < key_count; ++i) {
-    if (std::strstr(keywords, keys[i]) != nullptr) return true;
+    // Keyword texts are short: look for the key's first byte, then the rest.
+    const char* const key = keys[i];
+    const std::size_t key_size = std::strlen(key);
+    if (key_size == 0) return true;
+    if (key_size > size) continue;
+    const char* const last = keywords + (size - key_size);
+    for (const char* p = keywords; p <= last; ++p) {
+      p = static_cast<const char*>(std::memchr(p, key[0], static_cast<std::size_t>(last - p) + 1));
+      if (p == nullptr) break;
+      if (std::memcmp(p + 1, key + 1, key_size - 1) == 0) return true;
+    }
   }
   return false;
+}
+
+// Whether every heading a key matches holds the key after its first two
+// characters, "* ": not when a key is empty, or begins with a star or a
+// space, and so can match those two.
+bool keys_lie_past_the_star(char* const* keys, int key_count) {
+  for (int i = 0; i < key_count; ++i) {
+    if (keys[i][0] == '\0' || keys[i][0] == '*' || keys[i][0] == ' ') return false;
+  }
+  return true;
 }
 
 // Shows the section headed by `line`. Its box is shown from the line after
@@ -39,6 +60,9 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
   if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
+  // The keyword text is the line upper-cased, so a star line in which no key
+  // occurs, letter case aside, matches none.
+  if (keys_lie_past_the_star(keys, key_count)) reader.pass_over_star_lines_without(keys, key_count);
   line_buffer line;
   // The keyword text of `line`; once it has matched, its buffer takes the
   // line after the heading.
@@ -66,7 +90,7 @@ const manual_place* open_manual_place(host& h, const char* root) {
   return place != std::end(manual_places) ? place : nullptr;
 }
 
-int lookup_main(int argc, char** argv, host& h, const path_syntax& paths) {
+int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual_block block) {
   console con(h);
   if (argc < 2) {
     write_stderr_text(h, no_key_text);
@@ -91,7 +115,7 @@ int lookup_main(int argc, char** argv, host& h, const path_syntax& paths) {
 
   bool finished = false;
   {
-    manual_reader reader(h);
+    manual_reader reader(h, block);
     finished = scan(reader, con, keys, key_count);
   }
   h.close_manual();

@@ -21,14 +21,25 @@ constexpr std::size_t frame_stars = 40;
 // character is a star.
 constexpr char frame_keyword_text[] = "* *";
 
+// Storage the manual reader takes the manual in, a read at a time.
+struct manual_block {
+  char* bytes;
+  std::size_t size;
+};
+// The block of a host with memory to spare: a manual goes in few reads, at
+// memory speed.
+constexpr std::size_t large_manual_block_size = std::size_t{256} * 1024;
+
 // Reads the open manual as a DOS text file: every CR is dropped, the text
 // ends at the first Ctrl-Z, and each read yields one chunk of at most
 // line_chars characters that stops after the first line feed.
 class manual_reader {
  public:
-  // The block is left uninitialized: only bytes read into it are used.
-  // cppcheck-suppress uninitMemberVar
-  explicit manual_reader(manual_source& source) : source_(source) {}
+  // Reads through `block`, which the reader uses alone while it lives; any
+  // size from one byte up reads the same chunks. Its bytes need no setting:
+  // only bytes read into it are used.
+  manual_reader(manual_source& source, manual_block block)
+      : source_(source), block_(block.bytes), block_size_(block.size) {}
   manual_reader(const manual_reader&) = delete;
   manual_reader& operator=(const manual_reader&) = delete;
 
@@ -45,6 +56,17 @@ class manual_reader {
   // keys cannot match that text. Most star lines are frame lines.
   void pass_over_frames() { pass_over_frames_ = true; }
 
+  // From now on read_star_line also passes over the star lines in none of
+  // which one of the `count` texts occurs after the star, ASCII letter case
+  // aside, and the chunk's bytes after a zero byte counted too: for a
+  // lookup whose keys can match a heading only there. The texts must stay
+  // as they are while the reader is used. The reader looks for the byte of
+  // each text seldomest in English; beyond most_wanted_bytes texts or such
+  // bytes (two for a letter) that search would cost more than it saves,
+  // and nothing is passed over.
+  void pass_over_star_lines_without(const char* const* texts, int count);
+  static constexpr std::size_t most_wanted_bytes = 6;
+
  private:
   // Takes the chunk that begins at the current position, copying it to
   // `line` and terminating it there unless `line` is null; returns its size.
@@ -55,10 +77,24 @@ class manual_reader {
   // Moves past the current chunk when a line feed ends it within the next
   // `room` bytes of the block; false, not moving, otherwise.
   bool skip_line_feed_within(std::size_t room);
+  // The first wanted byte of the block at or after `from`; end_ if none.
+  std::size_t next_wanted(std::size_t from);
+  // Drops what is known of the wanted bytes' places, for a new block.
+  void forget_wanted();
+  // Moves to the start of the line that holds the block's byte `at` (end_
+  // for the block's last line), when a line feed stands between.
+  void move_to_line_of(std::size_t at);
+  // Whether one of the texts occurs in the `size` bytes at `bytes`.
+  bool holds_text(const char* bytes, std::size_t size) const;
+  // Whether one of the texts occurs in the star chunk that a line feed at
+  // `lf` ends, after the star at `star`; unsure when CRs in it would have
+  // to be dropped first, or a text holds a line feed.
+  enum class answer { no, yes, unsure };
+  answer texts_in_chunk(const char* star, const char* lf) const;
 
   manual_source& source_;
-  static constexpr std::size_t block_size = std::size_t{256} * 1024;
-  char block_[block_size];
+  char* const block_;
+  const std::size_t block_size_;
   std::size_t pos_ = 0;  // next unread byte of block_
   std::size_t end_ = 0;  // end of the valid bytes of block_
   // Characters (CRs not counted) already taken from the chunk that begins
@@ -66,6 +102,27 @@ class manual_reader {
   std::size_t column_ = 0;
   bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
   bool pass_over_frames_ = false;
+  // The texts of pass_over_star_lines_without, when it applies, and the
+  // bytes looked for.
+  bool only_wanted_ = false;
+  const char* const* texts_ = nullptr;
+  int text_count_ = 0;
+  // Each text's length and the place in it of its byte looked for.
+  std::size_t text_size_[most_wanted_bytes] = {};
+  std::size_t text_sought_[most_wanted_bytes] = {};
+  bool texts_hold_line_feed_ = false;
+  char wanted_[most_wanted_bytes] = {};
+  std::size_t wanted_count_ = 0;
+  // Known for each wanted byte: its first place at or after sought_from_ is
+  // found_at_ (end_ for none); nothing is known while sought_from_ is
+  // beyond the block. Each is sought on only past where it was found.
+  std::size_t sought_from_[most_wanted_bytes] = {};
+  std::size_t found_at_[most_wanted_bytes] = {};
+  // The byte whose line move_to_line_of last looked for, so that the same
+  // stretch is not searched twice.
+  std::size_t line_sought_for_ = static_cast<std::size_t>(-1);
+  // The star chunk skip_to_star_chunk stopped at is known to hold a text.
+  bool holds_text_ = false;
 };
 
 // True when the first frame_stars characters of `line` are all '*'.

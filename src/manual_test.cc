@@ -9,18 +9,28 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "plain_lookup.h"
 
 namespace {
 
 using chunks = std::vector<std::string>;
 
+// A reader's block of `size` bytes, held for a test.
+struct test_block {
+  explicit test_block(std::size_t size = large_manual_block_size) : bytes(size) {}
+  manual_block get() { return {bytes.data(), bytes.size()}; }
+  std::vector<char> bytes;
+};
+
 // Reads every chunk of `bytes`, each as the zero-terminated text it holds,
-// with reads of at most `read_limit` bytes.
-chunks read_all(const std::string& bytes, std::size_t read_limit) {
+// with reads of at most `read_limit` bytes into a block of `block_size`.
+chunks read_all(const std::string& bytes, std::size_t read_limit,
+                std::size_t block_size = large_manual_block_size) {
   fake_host h(bytes);
   h.manual.read_limit = read_limit;
   h.open_manual_file(".", "zelman.txt");
-  manual_reader reader(h);
+  test_block block(block_size);
+  manual_reader reader(h, block.get());
   chunks result;
   line_buffer line;
   while (reader.read_line(line) != 0)
@@ -32,19 +42,7 @@ chunks read_all(const std::string& bytes, std::size_t read_limit) {
 // Ctrl-Z, CRs are dropped, and a chunk ends after a line feed or at 99
 // characters. A zero byte ends the chunk's text but not the chunk.
 chunks reference_chunks(const std::string& bytes) {
-  chunks result;
-  std::string raw;
-  for (const char c : bytes) {
-    if (c == '\x1a') break;
-    if (c == '\r') continue;
-    raw += c;
-    if (c == '\n' || raw.size() == line_chars) {
-      result.emplace_back(raw.c_str());
-      raw.clear();
-    }
-  }
-  if (!raw.empty()) result.emplace_back(raw.c_str());
-  return result;
+  return plain_chunks(bytes);
 }
 
 struct chunk_case {
@@ -75,10 +73,15 @@ std::vector<chunk_case> chunk_cases() {
 }
 
 TEST(manual_reader, cuts_chunks_at_every_read_size) {
+  const std::size_t sizes[] = {1, 2, 7, 98, 100, static_cast<std::size_t>(-1)};
   for (const chunk_case& c : chunk_cases()) {
-    for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{98},
-                                    std::size_t{100}, static_cast<std::size_t>(-1)}) {
+    for (const std::size_t limit : sizes) {
       EXPECT_EQ(read_all(c.bytes, limit), c.expected) << c.name << ", reads of " << limit;
+    }
+    // A small block cuts the reads as a short read does.
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+      EXPECT_EQ(read_all(c.bytes, sizes[5], block), c.expected)
+          << c.name << ", a block of " << block;
     }
   }
 }
@@ -88,7 +91,8 @@ TEST(manual_reader, read_error_ends_the_manual) {
   h.manual.read_limit = 4;
   h.manual.fail_read_at = 6;
   h.open_manual_file(".", "zelman.txt");
-  manual_reader reader(h);
+  test_block block;
+  manual_reader reader(h, block.get());
   line_buffer line;
   ASSERT_TRUE(reader.read_line(line));
   EXPECT_STREQ(line, "one\n");
@@ -97,14 +101,21 @@ TEST(manual_reader, read_error_ends_the_manual) {
 }
 
 // Reads with read_line and read_star_line mixed as `pattern` says (true for
-// read_star_line), and describes what each read gave.
+// read_star_line), and describes what each read gave. With `sought`, the
+// star lines in which none of its texts occurs are passed over.
+using texts = std::vector<const char*>;
 chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern,
-                  bool pass_over_frames = false) {
+                  bool pass_over_frames = false, std::size_t block_size = large_manual_block_size,
+                  const texts* sought = nullptr) {
   fake_host h(bytes);
   h.manual.read_limit = limit;
   h.open_manual_file(".", "zelman.txt");
-  manual_reader reader(h);
+  test_block block(block_size);
+  manual_reader reader(h, block.get());
   if (pass_over_frames) reader.pass_over_frames();
+  if (sought != nullptr) {
+    reader.pass_over_star_lines_without(sought->data(), static_cast<int>(sought->size()));
+  }
   chunks result;
   line_buffer line;
   for (const bool star : pattern) {
@@ -121,13 +132,23 @@ bool frame_keywords(const std::string& chunk) {
 }
 
 chunks reference_mixed(const std::string& bytes, const std::vector<bool>& pattern,
-                       bool pass_over_frames = false) {
+                       bool pass_over_frames = false, const texts* sought = nullptr) {
   const chunks all = reference_chunks(bytes);
+  const chunks whole = plain_chunk_bytes(bytes);
+  // A chunk's bytes after its star, those after a zero byte too.
+  const auto unwanted = [&](std::size_t i) {
+    if (sought == nullptr) return false;
+    for (const char* const text : *sought) {
+      if (plain_upper(whole[i]).find(plain_upper(text), 1) != std::string::npos) return false;
+    }
+    return true;
+  };
   chunks result;
   std::size_t next = 0;
   for (const bool star : pattern) {
     while (star && next < all.size() &&
-           (all[next].compare(0, 1, "*") != 0 || (pass_over_frames && frame_keywords(all[next])))) {
+           (all[next].compare(0, 1, "*") != 0 || (pass_over_frames && frame_keywords(all[next])) ||
+            unwanted(next))) {
       ++next;
     }
     result.push_back(next < all.size() ? all[next++] : std::string("<end>"));
@@ -177,10 +198,66 @@ TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
     for (std::size_t i = 0; i < pattern.size(); ++i)
       pattern[i] = (random() % 3) != 0;
     const std::size_t limit = std::uniform_int_distribution<std::size_t>(1, 700)(random);
+    const std::size_t block = round % 3 == 0
+                                  ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
+                                  : large_manual_block_size;
     const bool frames = round % 2 == 1;
-    ASSERT_EQ(read_mixed(manual, limit, pattern, frames), reference_mixed(manual, pattern, frames))
-        << "round " << round << ", reads of " << limit << (frames ? ", frames passed over" : "");
+    const texts choices[] = {{"b"}, {"AY", "\n", "b a"}, {"y*", "Yy"}};
+    const texts* const sought = round % 4 == 0 ? nullptr : &choices[(round / 4) % 3];
+    ASSERT_EQ(read_mixed(manual, limit, pattern, frames, block, sought),
+              reference_mixed(manual, pattern, frames, sought))
+        << "round " << round << ", reads of " << limit << ", a block of " << block
+        << (frames ? ", frames passed over" : "") << (sought != nullptr ? ", texts sought" : "");
   }
+}
+
+// Star lines passed over for want of a text, with every block size, so that
+// each line's star, the text, a piece of 99, a CR, a Ctrl-Z or a zero byte
+// falls at every place against the block's edge.
+TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
+  const std::string x98(98, 'x');
+  const std::string frame(40, '*');
+  const std::vector<std::string> manuals = {
+      "*a\n*Zed\n*b\n*zz\n*zap\n*zeZ\n",
+      "*a\n*b\n*c\n*Zed\n*d\n*e\nf\n*Z\n",           // lines without the byte before one with it
+      std::string(99, 'x') + "*Zed\n*a\n",           // a star piece after 99 characters
+      "*" + x98 + "Z\n*a\n*" + x98 + "\n*Z\n",       // a star piece of exactly 99
+      "*a\r\r\rZ\r\n*b\r\n\r*\rZ\r\n*c\r\n",         // CRs between star and byte
+      "*" + std::string(97, 'x') + "\r\r\rZ\n*a\n",  // CRs at the piece's end
+      "*ab\n*a\x1aZ\n*Z\n",                          // a Ctrl-Z before the byte
+      std::string("*a\0Z\n*b\n*\0\n*c", 13),         // a zero byte before the byte
+      frame + "\r\n* Z *\r\n" + frame + "\r\nbody Z\r\n*\r\n*",
+      "*\n*\r\n*\r*",
+  };
+  const std::vector<bool> stars(8, true);
+  for (const std::string& manual : manuals) {
+    for (std::size_t block = 1; block <= manual.size() + 1; ++block) {
+      for (const bool frames : {false, true}) {
+        for (const texts& sought : {texts{"Z"}, texts{"ze"}, texts{"\n"}, texts{"Z\n"}, texts{"\r"},
+                                    texts{"A\rZ"}, texts{"AZ"}}) {
+          ASSERT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, frames, block, &sought),
+                    reference_mixed(manual, stars, frames, &sought))
+              << testing::PrintToString(manual) << ", a block of " << block << ", seeking "
+              << testing::PrintToString(std::string(sought[0]))
+              << (frames ? ", frames passed over" : "");
+        }
+      }
+    }
+  }
+}
+
+TEST(manual_reader, texts_that_cost_more_to_seek_pass_over_nothing) {
+  const std::string manual = "*a\n*b\n*c\n";
+  const std::vector<bool> stars(4, true);
+  const auto read = [&](const texts& sought) {
+    return read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size,
+                      &sought);
+  };
+  const chunks all = {"*a\n", "*b\n", "*c\n", "<end>"};
+  EXPECT_EQ(read({"B", "C", "D", "E"}), all);  // eight bytes to seek
+  EXPECT_EQ(read({"B", "C", "D"}), (chunks{"*b\n", "*c\n", "<end>", "<end>"}));
+  EXPECT_EQ(read({""}), all);  // an empty text occurs everywhere
+  EXPECT_EQ(read({}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
 }
 
 TEST(frame_line, needs_forty_stars) {

@@ -170,7 +170,8 @@ inline std::vector<recording_host::write> look_up(const std::string& manual,
   std::string name = "zelman";
   std::string arg = key;
   char* argv[] = {&name[0], &arg[0], nullptr};
-  lookup_main(2, argv, h, path_syntax{"/", '/', "/", nullptr});
+  std::vector<char> block(large_manual_block_size);
+  lookup_main(2, argv, h, path_syntax{"/", '/', "/", nullptr}, {block.data(), block.size()});
   return h.writes;
 }
 
