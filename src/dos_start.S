@@ -1,0 +1,24 @@
+// The start of a .COM: the BSS cleared, the arguments from the command
+// tail, main called and its value the exit status.
+        .code16gcc
+        .section .startup, "ax"
+        .globl _start
+_start:
+        // SP is near the top of the segment DOS gave; the code addresses the
+        // stack through ESP, whose high half DOS leaves as it was.
+        movzwl %sp, %esp
+        cld
+        // DOS does not clear the memory a .COM gets.
+        movl $__bss_start, %edi
+        movl $__bss_end, %ecx
+        subl %edi, %ecx
+        xorl %eax, %eax
+        rep stosb
+        pushl $0x80             // the command tail in the PSP
+        calll dos_arguments
+        popl %ecx
+        pushl $dos_argv
+        pushl %eax
+        calll main
+        movb $0x4c, %ah
+        int $0x21
