@@ -39,6 +39,17 @@ def dos_text(lines):
     return "".join(line + "\r\n" for line in lines).encode("latin-1")
 
 
+def keep_status(name):
+    """Batch lines that write the last program's exit status to the file `name`."""
+    return ["SET S=0", "IF ERRORLEVEL 1 SET S=1", "IF ERRORLEVEL 2 SET S=more",
+            "ECHO %S%>" + name]
+
+
+def screen_rows(dump):
+    """The characters of the 25 rows of a dump of the text screen (B800h)."""
+    return [dump[row * 160:(row + 1) * 160:2] for row in range(25)]
+
+
 class Drive:
     """A directory that DOSBox mounts as C:, removed afterwards."""
 

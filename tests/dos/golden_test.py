@@ -60,8 +60,7 @@ def main():
             expected[name] = (folder, cr_lf(read(os.path.join(source, "stdout"))),
                               read(os.path.join(source, "status")).strip())
             command = b"C:\\ZELMAN.COM <KEYS >OUT " + b" ".join(tail_word(a) for a in args)
-            lines += ["CD \\" + folder, command.decode("latin-1"), "SET S=0",
-                      "IF ERRORLEVEL 1 SET S=1", "IF ERRORLEVEL 2 SET S=more", "ECHO %S%>STATUS"]
+            lines += ["CD \\" + folder, command.decode("latin-1")] + dosbox.keep_status("STATUS")
         drive.run(lines)
         failures = 0
         for name in names:
