@@ -1,7 +1,8 @@
-// PUTKEYS.COM: places keys in the BIOS keyboard buffer, as if typed, for
-// the program run after it. Each argument is one key as four hex digits:
-// the scan code, then the character (1C0D is Enter, 5100 Page Down).
-// Returns 1 when an argument is no key or the buffer is full.
+// KEYS.COM: places keys in the BIOS keyboard buffer, as if typed, for the
+// program run after it. Each argument is one key as four hex digits: the
+// scan code, then the character (1C0D is Enter, 5100 Page Down). Returns 1
+// when an argument is no key or the buffer is full. With no argument, it
+// tells whether the keys were all taken: 1 when one is still waiting.
 
 namespace {
 
@@ -19,9 +20,19 @@ bool store_key(unsigned short key) {
   return (ax & 0xFF) == 0;
 }
 
+// Whether a key waits in the buffer (int 16h function 01h clears the zero
+// flag), leaving it there.
+bool key_waiting() {
+  bool none = false;
+  unsigned short ax = 0x0100;  // the key, if one waits
+  asm volatile("int $0x16" : "=@ccz"(none), "+a"(ax) : : "memory");
+  return !none;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 1) return key_waiting() ? 1 : 0;
   for (int i = 1; i < argc; ++i) {
     unsigned key = 0;
     int digits = 0;
