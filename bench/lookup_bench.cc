@@ -1,8 +1,6 @@
 // Benchmarks of the manual reader and of whole lookups, in memory.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "lookup.h"
 #include "manual.h"
 #include "manual_generator.h"
+#include "manual_source.h"
 
 namespace {
 
@@ -19,17 +18,13 @@ class memory_host final : public host {
   explicit memory_host(const std::string& manual, output_kind kind = output_kind::device)
       : manual_(manual), kind_(kind) {}
 
-  bool open_manual_file(const char*, const char*) override {
-    pos_ = 0;
-    return true;
+  bool open_manual_file(const char* dir, const char* path) override {
+    return manual_.open_manual_file(dir, path);
   }
   long read_manual(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, manual_.size() - pos_);
-    std::memcpy(buffer, manual_.data() + pos_, n);
-    pos_ += n;
-    return static_cast<long>(n);
+    return manual_.read_manual(buffer, size);
   }
-  void close_manual() override {}
+  void close_manual() override { manual_.close_manual(); }
   output_kind stdout_kind() override { return kind_; }
   bool line_ends_in_cr_lf() override { return false; }
   int terminal_rows() override { return 0; }
@@ -46,9 +41,8 @@ class memory_host final : public host {
   std::size_t written = 0;
 
  private:
-  const std::string& manual_;
+  memory_manual manual_;
   const output_kind kind_;
-  std::size_t pos_ = 0;
 };
 
 // The block of every reader here, as a lookup on this host has it.
@@ -75,8 +69,8 @@ const std::string& manual(bool crlf) {
 void read_lines(benchmark::State& state, bool star_lines) {
   const std::string& m = manual(state.range(0) != 0);
   for (auto _ : state) {
-    memory_host h(m);
-    manual_reader reader(h, block);
+    memory_manual source(m);
+    manual_reader reader(source, block);
     if (star_lines) reader.pass_over_frames();
     line_buffer line;
     std::size_t lines = 0;

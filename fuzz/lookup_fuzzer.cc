@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   outcome shown{0, fake_host(manual)};
   shown.host.keys = key_bytes;
-  shown.host.read_limit = read_limit;
+  shown.host.manual.read_limit = read_limit;
   run(shown, keys);
 
   // Texts are at most 80 characters and the line end of their row, at

@@ -9,6 +9,7 @@
 #include "dos_screen.h"
 #include "host.h"
 #include "manual.h"
+#include "manual_source.h"
 
 namespace {
 
@@ -17,35 +18,6 @@ constexpr char ctrl_z = 0x1A;
 constexpr unsigned char esc = 0x1B;
 // zelman shows this many characters of a line; the rest are cut.
 constexpr std::size_t shown_columns = 80;
-
-// Gives the manual reader a manual held in memory, so that the checker reads
-// it with zelman's own reader; nothing else of the host is used.
-class manual_text_host final : public host {
- public:
-  explicit manual_text_host(const std::string& text) : text_(text) {}
-
-  bool open_manual_file(const char*, const char*) override { return false; }
-  long read_manual(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_.size() - pos_);
-    std::memcpy(buffer, text_.data() + pos_, n);
-    pos_ += n;
-    return static_cast<long>(n);
-  }
-  void close_manual() override {}
-  output_kind stdout_kind() override { return output_kind::file; }
-  bool line_ends_in_cr_lf() override { return false; }
-  int terminal_rows() override { return 0; }
-  bool terminal_takes_utf8() override { return false; }
-  bool write_stdout(const char*, std::size_t) override { return false; }
-  const char* write_error() override { return ""; }
-  void write_stderr(const char*, std::size_t) override {}
-  int read_key_byte() override { return no_key; }
-  void set_keyboard_mode(keyboard_mode) override {}
-
- private:
-  const std::string& text_;
-  std::size_t pos_ = 0;
-};
 
 // One line as zelman reads it: a whole physical line, or one piece of a
 // longer one.
@@ -61,10 +33,10 @@ struct chunk {
 
 std::vector<chunk> read_chunks(const std::string& text) {
   std::vector<chunk> chunks;
-  manual_text_host h(text);
+  memory_manual manual(text);
   // The reader's block is large; it is kept off the stack.
   std::vector<char> block(large_manual_block_size);
-  manual_reader reader(h, {block.data(), block.size()});
+  manual_reader reader(manual, {block.data(), block.size()});
   line_buffer line;
   std::size_t line_number = 1;
   std::size_t column = 1;

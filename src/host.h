@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "manual_source.h"
+
 // What standard output is connected to; it decides buffering and the wrap.
 enum class output_kind {
   file,      // anything that is not a character device: block buffered
@@ -26,20 +28,9 @@ enum class keyboard_mode {
              // Ctrl-C, Ctrl-Z and the other signal keys included
 };
 
-class host {
+// The manual, and the rest of what the program needs of the system.
+class host : public manual_source {
  public:
-  virtual ~host() = default;
-
-  // Opens the manual for reading: `path` (components separated by '/')
-  // taken relative to the directory `dir`. Where a component's exact name is
-  // missing, an entry equal to it without regard to ASCII case is used. A
-  // directory, or a file that cannot be opened for reading, counts as
-  // missing. Only one manual is open at a time.
-  virtual bool open_manual_file(const char* dir, const char* path) = 0;
-  // Reads up to `size` bytes of the open manual; 0 at its end, -1 on error.
-  virtual long read_manual(char* buffer, std::size_t size) = 0;
-  virtual void close_manual() = 0;
-
   virtual output_kind stdout_kind() = 0;
   // Whether text output ends its lines in CR LF, as DOS and Windows write
   // text; else in a line feed alone. The console then hands write_stdout

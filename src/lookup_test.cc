@@ -170,21 +170,21 @@ TEST(lookup, quit_mid_section_reads_no_further) {
                         section("* Long * again", "never shown\n");
   fake_host h(m);
   h.keys = "Q";
-  h.read_limit = 4096;
+  h.manual.read_limit = 4096;
   const run_result r = run(h, {"long"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, prompt + eraser);  // the page pause, and no final one
   // A page holds the box's 3 lines and 21 body lines; the quit comes before the 22nd.
   EXPECT_EQ(r.out.rfind("body 21\n"), r.out.size() - 8);
   EXPECT_EQ(r.out.find("body 22"), std::string::npos);
-  EXPECT_FALSE(h.manual_open);
-  EXPECT_LE(h.manual_pos, 4096u);
+  EXPECT_FALSE(h.manual.is_open());
+  EXPECT_LE(h.manual.position(), 4096u);
 }
 
 TEST(lookup, read_error_is_the_end_of_the_manual) {
   fake_host h(section("* A * one", "body a\n") + section("* B * two", "body b\n"));
-  h.read_limit = 1;
-  h.fail_read_at = 102;  // just after the first section
+  h.manual.read_limit = 1;
+  h.manual.fail_read_at = 102;  // just after the first section
   const run_result r = run(h, {"a", "b"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, frame + "\n* A * one\n" + frame + "\nbody a\n");

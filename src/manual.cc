@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host.h"
+#include "manual_source.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ char ascii_upper(char c) {
 bool manual_reader::refill() {
   pos_ = end_ = 0;
   if (at_end_) return false;
-  const long got = host_.read_manual(block_, block_size_);
+  const long got = source_.read_manual(block_, block_size_);
   if (got <= 0) {
     at_end_ = true;
     return false;
@@ -91,8 +91,8 @@ std::size_t manual_reader::take_chunk(char* line) {
 }
 
 // cppcheck-suppress constParameter ; take_chunk writes the line
-bool manual_reader::read_line(line_buffer& line) {
-  return take_chunk(line) != 0;
+std::size_t manual_reader::read_line(line_buffer& line) {
+  return take_chunk(line);
 }
 
 bool manual_reader::skip_to_star_chunk() {

@@ -23,17 +23,18 @@ constexpr char frame_keyword_text[] = "* *";
 // line_chars characters that stops after the first line feed.
 class manual_reader {
  public:
-  // Reads through `block`, which the reader uses alone while it lives; any
-  // size from one byte up reads the same chunks. Its bytes need no setting:
-  // only bytes read into it are used.
-  manual_reader(host& h, manual_block block)
-      : host_(h), block_(block.bytes), block_size_(block.size) {}
+  // Reads `source` through `block`, which the reader uses alone while it
+  // lives; any size from one byte up reads the same chunks. Its bytes need
+  // no setting: only bytes read into it are used.
+  manual_reader(manual_source& source, manual_block block)
+      : source_(source), block_(block.bytes), block_size_(block.size) {}
   manual_reader(const manual_reader&) = delete;
   manual_reader& operator=(const manual_reader&) = delete;
 
-  // Reads the next chunk into `line`; false at the end of the manual (a
-  // read error counts as the end).
-  bool read_line(line_buffer& line);
+  // Reads the next chunk into `line` and returns its size, the characters
+  // before its terminator (a zero byte among them counted); 0 at the end of
+  // the manual (a read error counts as the end).
+  std::size_t read_line(line_buffer& line);
   // Reads on to the next chunk that begins with '*', passing over the
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
@@ -54,7 +55,7 @@ class manual_reader {
   // `room` bytes of the block; false, not moving, otherwise.
   bool skip_line_feed_within(std::size_t room);
 
-  host& host_;
+  manual_source& source_;
   char* const block_;
   const std::size_t block_size_;
   std::size_t pos_ = 0;  // next unread byte of block_

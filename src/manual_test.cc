@@ -26,7 +26,7 @@ struct test_block {
 chunks read_all(const std::string& bytes, std::size_t read_limit,
                 std::size_t block_size = large_manual_block_size) {
   fake_host h(bytes);
-  h.read_limit = read_limit;
+  h.manual.read_limit = read_limit;
   h.open_manual_file(".", "zelman.txt");
   test_block block(block_size);
   manual_reader reader(h, block.get());
@@ -99,8 +99,8 @@ TEST(manual_reader, cuts_chunks_at_every_read_size) {
 
 TEST(manual_reader, read_error_ends_the_manual) {
   fake_host h("one\ntwo\nthree\n");
-  h.read_limit = 4;
-  h.fail_read_at = 6;
+  h.manual.read_limit = 4;
+  h.manual.fail_read_at = 6;
   h.open_manual_file(".", "zelman.txt");
   test_block block;
   manual_reader reader(h, block.get());
@@ -116,7 +116,7 @@ TEST(manual_reader, read_error_ends_the_manual) {
 chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern,
                   bool pass_over_frames = false, std::size_t block_size = large_manual_block_size) {
   fake_host h(bytes);
-  h.read_limit = limit;
+  h.manual.read_limit = limit;
   h.open_manual_file(".", "zelman.txt");
   test_block block(block_size);
   manual_reader reader(h, block.get());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host.h"
+#include "manual_source.h"
 
 class fake_host final : public host {
  public:
@@ -17,10 +18,9 @@ class fake_host final : public host {
   std::map<std::string, std::string> files;
   // Every open_manual_file call, as "dir|path".
   std::vector<std::string> opened;
-  // The most bytes one read_manual call returns, to move block edges about.
-  std::size_t read_limit = static_cast<std::size_t>(-1);
-  // Fails the read that would go past this many bytes of the manual.
-  std::size_t fail_read_at = static_cast<std::size_t>(-1);
+  // The manual opened last, as it is read; its read_limit and fail_read_at
+  // move the reader's block edges and fail a read.
+  memory_manual manual;
 
   output_kind kind = output_kind::device;
   bool cr_lf = false;  // what line_ends_in_cr_lf tells
@@ -43,34 +43,24 @@ class fake_host final : public host {
   std::vector<std::pair<char, std::string>> events;
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
-  bool manual_open = false;
-  std::size_t manual_pos = 0;  // how far the manual has been read
 
   fake_host() = default;
   // A host whose manual is in the current directory.
-  explicit fake_host(std::string manual) { files[".|zelman.txt"] = std::move(manual); }
+  explicit fake_host(std::string text) { files[".|zelman.txt"] = std::move(text); }
 
   bool open_manual_file(const char* dir, const char* path) override {
     const std::string name = std::string(dir) + "|" + path;
     opened.push_back(name);
     const auto it = files.find(name);
     if (it == files.end()) return false;
-    manual_ = it->second;
-    manual_open = true;
-    manual_pos = 0;
+    manual_text_ = it->second;
+    manual.hold(manual_text_);
     return true;
   }
-
   long read_manual(char* buffer, std::size_t size) override {
-    if (!manual_open) return -1;
-    const std::size_t n = std::min({size, read_limit, manual_.size() - manual_pos});
-    if (manual_pos + n > fail_read_at) return -1;
-    std::copy_n(manual_.data() + manual_pos, n, buffer);
-    manual_pos += n;
-    return static_cast<long>(n);
+    return manual.read_manual(buffer, size);
   }
-
-  void close_manual() override { manual_open = false; }
+  void close_manual() override { manual.close_manual(); }
 
   output_kind stdout_kind() override { return kind; }
   bool line_ends_in_cr_lf() override { return cr_lf; }
@@ -112,7 +102,7 @@ class fake_host final : public host {
   }
 
  private:
-  std::string manual_;
+  std::string manual_text_;
   std::size_t key_pos_ = 0;
   std::size_t rows_asked_ = 0;
 };
