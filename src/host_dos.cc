@@ -220,9 +220,11 @@ class dos_host final : public host {
 // Built in place on first use: a static object would want constructors
 // run at start and its destructor registered for the end.
 host& system_host() {
-  alignas(dos_host) static unsigned char storage[sizeof(dos_host)];
   static host* the_host = nullptr;
-  if (the_host == nullptr) the_host = new (storage) dos_host;
+  if (the_host == nullptr) {
+    alignas(dos_host) static unsigned char storage[sizeof(dos_host)];
+    the_host = new (storage) dos_host;
+  }
   return *the_host;
 }
 
