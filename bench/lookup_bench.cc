@@ -45,8 +45,10 @@ class memory_host final : public host {
   const output_kind kind_;
 };
 
-// The block of every reader here, as a lookup on this host has it.
-const manual_block block = system_manual_block();
+// The block of every reader here, as a lookup on a POSIX host has it; the
+// benchmarks link no host.
+char block_bytes[large_manual_block_size];
+const manual_block block = {block_bytes, sizeof block_bytes};
 
 const std::string& manual(bool crlf) {
   static const std::string manuals[2] = {
@@ -100,7 +102,7 @@ void lookup(benchmark::State& state) {
     std::string name = "zelman";
     std::string key = all ? "topic" : "zzzqqq";
     char* argv[] = {&name[0], &key[0]};
-    benchmark::DoNotOptimize(lookup_main(2, argv, h, "/", block));
+    benchmark::DoNotOptimize(lookup_main(2, argv, h, path_syntax{"/", '/', "/", false}, block));
     shown = h.written;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));

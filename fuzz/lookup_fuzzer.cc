@@ -38,8 +38,8 @@ void run(outcome& o, const std::vector<std::string>& keys) {
   for (std::string& a : args)
     argv.push_back(&a[0]);
   std::vector<char> block(large_manual_block_size);
-  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host, "/",
-                         {block.data(), block.size()});
+  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
+                         path_syntax{"/", '/', "/", false}, {block.data(), block.size()});
 }
 
 }  // namespace

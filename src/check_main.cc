@@ -1,4 +1,5 @@
 // zelman-check: checks zelman manuals, or lists their sections or keywords.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,24 +60,38 @@ void complain(host& h, const std::string& text) {
 }
 
 // A place as a path a user would type: "./zelman.txt", "/zel/zelman.txt".
-std::string place_name(const char* dir, const char* path) {
-  std::string name = dir;
-  if (name.empty() || name.back() != '/') name += '/';
-  return name + path;
+std::string place_name(const manual_place& place) {
+  char shown[shown_place_size];
+  show_place(place, system_paths.separator, false, shown);
+  return shown;
+}
+
+bool is_separator(char c) {
+  return std::strchr(system_paths.separators, c) != nullptr && c != '\0';
 }
 
 // Opens a manual named on the command line as zelman opens its own, by the
-// exact name or one that differs only in letter case: from the root when
-// the name begins with '/', else from the current directory.
-bool open_named(host& h, const std::string& name, const char* root) {
-  const bool absolute = !name.empty() && name[0] == '/';
+// exact name or one that differs only in letter case: from the root (of the
+// drive it names, where paths may name one) when the name begins with a
+// separator, else from the current directory.
+bool open_named(host& h, const std::string& name) {
+  std::string dir = current_directory;
+  std::size_t begin = 0;
+  if (system_paths.drive_letters && name.size() >= 2 && name[1] == ':') {
+    dir = name.substr(0, 2);
+    begin = 2;
+  }
+  if (begin < name.size() && is_separator(name[begin])) {
+    dir = begin == 0 ? system_paths.root : dir + system_paths.separator;
+  }
   std::string path;
-  for (const char c : name) {
-    // Repeated slashes would make empty names of directories.
+  for (std::size_t i = begin; i < name.size(); ++i) {
+    const char c = is_separator(name[i]) ? '/' : name[i];
+    // Repeated separators would make empty names of directories.
     if (c == '/' && (path.empty() || path.back() == '/')) continue;
     path += c;
   }
-  return h.open_manual_file(absolute ? root : current_directory, path.c_str());
+  return h.open_manual_file(dir.c_str(), path.c_str());
 }
 
 struct checked {
@@ -137,24 +152,22 @@ int main(int argc, char** argv) {
   int status = status_clean;
   std::vector<checked> done;
   if (names.empty()) {
-    const manual_place* const place = open_manual_place(h, root_directory);
+    const manual_place* const place = open_manual_place(h, system_paths.root);
     if (place == nullptr) {
       std::string places;
       for (int p = 0; p < manual_place_count; ++p) {
-        const manual_place& each = manual_places[p];
         places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
-        places += place_name(each.under_root ? root_directory : current_directory, each.path);
+        places += place_name(manual_places[p]);
       }
       complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
       return status_trouble;
     }
-    const std::string name =
-        place_name(place->under_root ? root_directory : current_directory, place->path);
+    const std::string name = place_name(*place);
     if (chosen == mode::check) complain(h, "checking " + name + ", the manual zelman uses here");
     if (!check_open(h, name, done)) return status_trouble;
   }
   for (const std::string& name : names) {
-    if (!open_named(h, name, root_directory)) {
+    if (!open_named(h, name)) {
       complain(h, name + ": cannot open it");
       status = status_trouble;
     } else if (!check_open(h, name, done)) {

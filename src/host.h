@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "manual_places.h"
 #include "manual_source.h"
 
 // What standard output is connected to; it decides buffering and the wrap.
@@ -70,19 +71,9 @@ inline void write_stderr_text(host& h, const char* text) {
   h.write_stderr(text, std::strlen(text));
 }
 
-// Where this host keeps the manual: the four places in the order they are
-// tried, each with the form the failure message shows it in.
-struct manual_place {
-  bool under_root;  // relative to the root directory, else to the current one
-  const char* path;
-  const char* shown;
-};
-constexpr int manual_place_count = 4;
-extern const manual_place manual_places[manual_place_count];
-// The root directory the places under_root are taken relative to.
-extern const char root_directory[];
-// The current directory, for the places that are not under_root.
-extern const char current_directory[];
+// How this host writes paths, and the root it takes the manual's places
+// under the root from.
+extern const path_syntax system_paths;
 
 // The host the program runs on.
 host& system_host();

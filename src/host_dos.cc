@@ -6,15 +6,9 @@
 
 #include "host.h"
 
-const manual_place manual_places[manual_place_count] = {
-    {false, "zelman.txt", ".\\ZELMAN.TXT"},
-    {true, "zelman.txt", "\\ZELMAN.TXT"},
-    {true, "zel/zelman.txt", "\\ZEL\\ZELMAN.TXT"},
-    {true, "zelsrc/zelman.txt", "\\ZELSRC\\ZELMAN.TXT"},
-};
-// The root of the current drive.
-const char root_directory[] = "\\";
-const char current_directory[] = ".";
+// The root is that of the current drive; DOS takes '/' between components
+// as well as '\\'.
+const path_syntax system_paths = {"\\", '\\', "\\/", true};
 
 namespace {
 

@@ -17,14 +17,7 @@
 #include "host.h"
 #include "terminal_keys.h"
 
-const manual_place manual_places[manual_place_count] = {
-    {false, "zelman.txt", "./ZELMAN.TXT"},
-    {true, "zelman.txt", "/ZELMAN.TXT"},
-    {true, "zel/zelman.txt", "/ZEL/ZELMAN.TXT"},
-    {true, "zelsrc/zelman.txt", "/ZELSRC/ZELMAN.TXT"},
-};
-const char root_directory[] = "/";
-const char current_directory[] = ".";
+const path_syntax system_paths = {"/", '/', "/", false};
 
 namespace {
 

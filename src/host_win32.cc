@@ -14,16 +14,9 @@
 #include "console_text.h"
 #include "host.h"
 
-const manual_place manual_places[manual_place_count] = {
-    {false, "zelman.txt", ".\\ZELMAN.TXT"},
-    {true, "zelman.txt", "\\ZELMAN.TXT"},
-    {true, "zel/zelman.txt", "\\ZEL\\ZELMAN.TXT"},
-    {true, "zelsrc/zelman.txt", "\\ZELSRC\\ZELMAN.TXT"},
-};
-// A path from the root of the current directory's drive, or of its share
-// when that is a UNC path.
-const char root_directory[] = "\\";
-const char current_directory[] = ".";
+// The root is that of the current directory's drive, or of its share when
+// that is a UNC path; '/' separates components as well as '\\'.
+const path_syntax system_paths = {"\\", '\\', "\\/", true};
 
 namespace {
 

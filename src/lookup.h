@@ -10,10 +10,10 @@ extern const char no_key_text[];
 extern const char no_manual_text[];
 
 // Runs the whole program: `argv[1]` to `argv[argc - 1]` are the search keys,
-// upper-cased in place. The places under the root are taken relative to
-// `root`. The manual is read through `block`. Returns the exit status: 0
+// upper-cased in place. The places are opened and shown as `paths` writes
+// them. The manual is read through `block`. Returns the exit status: 0
 // after a normal run, 1 for every early end.
-int lookup_main(int argc, char** argv, host& h, const char* root, manual_block block);
+int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual_block block);
 
 // Opens the manual at the first of the host's places that opens.
 bool open_manual(host& h, const char* root);

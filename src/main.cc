@@ -3,5 +3,5 @@
 #include "lookup.h"
 
 int main(int argc, char** argv) {
-  return lookup_main(argc, argv, system_host(), root_directory, system_manual_block());
+  return lookup_main(argc, argv, system_host(), system_paths, system_manual_block());
 }

@@ -49,7 +49,9 @@ expect 'a\&b' zelman a
 expect '' zelman x
 
 cd "$work/none" || exit 1
-if [ -e /zelman.txt ] || [ -e /zel/zelman.txt ] || [ -e /zelsrc/zelman.txt ]; then
+# zelman-check finds a manual here only where this machine keeps one under
+# its root.
+if zelman-check --list >/dev/null 2>&1; then
   echo "completion: this machine has a manual under its root; no run without a manual"
 else
   expect '' zelman ''

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "manual_places.h"
+
 // A temporary directory, removed with everything in it.
 class temp_dir {
  public:
@@ -87,8 +89,8 @@ inline std::string case_test_name(std::string name) {
 // True when this machine keeps a manual in one of the places under its root,
 // which would answer the runs that expect none.
 inline bool machine_has_a_manual() {
-  for (const char* place : {"/zelman.txt", "/zel/zelman.txt", "/zelsrc/zelman.txt"}) {
-    if (exists(place)) return true;
+  for (const manual_place& place : manual_places) {
+    if (place.under_root && exists(std::string("/") + place.path)) return true;
   }
   return false;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "manual_places.h"
 #include "win32_files.h"
 
 namespace {
@@ -230,12 +231,15 @@ std::vector<std::string> case_names() {
   return names;
 }
 
-// The golden files hold the POSIX forms of the places.
+// The golden files hold the POSIX forms of the places, each on a line.
 std::string windows_places(std::string err) {
-  replace_all(err, "./ZELMAN.TXT", ".\\ZELMAN.TXT");
-  replace_all(err, "/ZELSRC/ZELMAN.TXT", "\\ZELSRC\\ZELMAN.TXT");
-  replace_all(err, "/ZEL/ZELMAN.TXT", "\\ZEL\\ZELMAN.TXT");
-  replace_all(err, "\n/ZELMAN.TXT", "\n\\ZELMAN.TXT");
+  for (const manual_place& place : manual_places) {
+    char posix[shown_place_size];
+    char windows[shown_place_size];
+    show_place(place, '/', true, posix);
+    show_place(place, '\\', true, windows);
+    replace_all(err, "\n" + std::string(posix) + "\n", "\n" + std::string(windows) + "\n");
+  }
   return err;
 }
 

@@ -10,7 +10,7 @@ set_tests_properties(lookup.without_a_manual_lists_the_places PROPERTIES DISABLE
 
 # Golden cases and runs with standard output to a file, a pipe and NUL.
 add_executable(zelman_win32_e2e_tests win32_e2e_test.cc)
-target_link_libraries(zelman_win32_e2e_tests PRIVATE GTest::gtest_main)
+target_link_libraries(zelman_win32_e2e_tests PRIVATE zelman_core GTest::gtest_main)
 target_compile_options(zelman_win32_e2e_tests PRIVATE ${zelman_warnings})
 target_compile_definitions(zelman_win32_e2e_tests PRIVATE
   ZELMAN_BINARY="$<TARGET_FILE:zelman>"

@@ -1,0 +1,45 @@
+// The manual's four places: the one table of them that zelman, zelman-check
+// and the tests read, and how a host writes them.
+#ifndef ZELMAN_MANUAL_PLACES_H_
+#define ZELMAN_MANUAL_PLACES_H_
+
+#include <cstddef>
+
+// A place the manual is looked for at.
+struct manual_place {
+  bool under_root;   // relative to the root directory, else to the current one
+  const char* path;  // its components, separated by '/'
+};
+
+// In the order they are tried.
+inline constexpr manual_place manual_places[] = {
+    {false, "zelman.txt"},
+    {true, "zelman.txt"},
+    {true, "zel/zelman.txt"},
+    {true, "zelsrc/zelman.txt"},
+};
+inline constexpr int manual_place_count = 4;
+static_assert(sizeof manual_places / sizeof manual_places[0] == manual_place_count);
+
+// The current directory, for the places that are not under the root.
+inline constexpr char current_directory[] = ".";
+
+// How a host writes paths.
+struct path_syntax {
+  const char* root;  // the root directory the places under the root are taken from
+  char separator;    // between a path's components as the host shows them
+  // The characters a user may separate components with, separator among them.
+  const char* separators;
+  bool drive_letters;  // a path may begin with a drive, "C:"
+};
+
+// The size of a shown place, its terminator included.
+constexpr std::size_t shown_place_size = 24;
+
+// `place` as a path written with `separator`, from the current directory
+// ("./zelman.txt") or the root ("/zel/zelman.txt"); in upper case, as the
+// DOS program showed it, when `upper_case` is set.
+void show_place(const manual_place& place, char separator, bool upper_case,
+                char (&shown)[shown_place_size]);
+
+#endif  // ZELMAN_MANUAL_PLACES_H_
