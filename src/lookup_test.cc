@@ -33,9 +33,9 @@ run_result run(fake_host& h, std::vector<std::string> keys) {
   for (std::string& key : keys)
     argv.push_back(&key[0]);
   std::vector<char> block(large_manual_block_size);
-  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h,
-                                 path_syntax{"/root", '/', "/", false},
-                                 {block.data(), block.size()});
+  const int status =
+      lookup_main(static_cast<int>(argv.size()), argv.data(), h,
+                  path_syntax{"/root", '/', "/", false}, {block.data(), block.size()});
   return {status, h.out, h.err};
 }
 
