@@ -16,5 +16,8 @@ SECTIONS
     *(.bss .bss.*) *(COMMON)
     __bss_end = .;
   }
+  /* The stack grows down from the top of the segment towards the BSS. */
+  __stack_floor = __bss_end + 0x2000;
+  ASSERT(__stack_floor <= 0xFFF0, "the program leaves no room for its stack in 64 KB")
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.init_array*) *(.fini_array*) }
 }

@@ -8,6 +8,16 @@ _start:
         // stack through ESP, whose high half DOS leaves as it was.
         movzwl %sp, %esp
         cld
+        // DOS puts the stack at the top of the memory it gave, which may
+        // be less than the whole segment.
+        cmpl $__stack_floor, %esp
+        jae 1f
+        movw $no_memory, %dx
+        movb $0x09, %ah
+        int $0x21
+        movw $0x4c01, %ax
+        int $0x21
+1:
         // DOS does not clear the memory a .COM gets.
         movl $__bss_start, %edi
         movl $__bss_end, %ecx
@@ -22,3 +32,6 @@ _start:
         calll main
         movb $0x4c, %ah
         int $0x21
+
+no_memory:
+        .ascii "Not enough memory\r\n$"

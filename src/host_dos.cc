@@ -142,7 +142,7 @@ class dos_host final : public host {
 
   bool line_ends_in_cr_lf() override { return true; }
 
-  // The screen's 25 rows, whatever the video mode: a page stays 24 lines.
+  // Not asked: a page on the DOS screen is 24 lines whatever its rows.
   int terminal_rows() override { return 0; }
 
   bool terminal_takes_utf8() override { return false; }
