@@ -14,7 +14,7 @@ FRAME = b"*" * 40
 # Keys as the BIOS stores them: scan code, then character.
 GO_ON = {"x": "2D78", "a": "1E61", "Enter": "1C0D", "Esc": "011B", "Space": "3920",
          "Up": "4800", "Down": "5000", "Left": "4B00", "Home": "4700", "F1": "3B00",
-         "F10": "4400", "Shift-F1": "5400"}
+         "F10": "4400", "Shift-F1": "5400", "Ctrl-C": "2E03"}
 # The gray Page Down key comes with E0h as its character; DOS gives it as
 # 0 and its scan code, as the other extended keys.
 QUIT = {"q": "1071", "Q": "1051", "Page Down": "5100", "Shift-Page Down": "51E0",

@@ -2,9 +2,9 @@
 
 Each case runs in a directory of its own, C:\\Cnn, with its manual there,
 its keys redirected from a file (an empty one where the case has none) and
-standard output redirected to a file; the exit status is read through IF
-ERRORLEVEL. DOS gives standard error to the screen alone, so a case's
-stderr is not compared here.
+standard output redirected to a file, and again to the NUL device; the exit
+status is read through IF ERRORLEVEL. DOS gives standard error to the screen
+alone, so a case's stderr is not compared here.
 
 The expectations are the cases' own in DOS's line ends, CR LF, with one
 difference of DOS: its command tail gives no empty argument, so a case
@@ -59,14 +59,21 @@ def main():
             source = case if any(args) or not args else no_key
             expected[name] = (folder, cr_lf(read(os.path.join(source, "stdout"))),
                               read(os.path.join(source, "status")).strip())
-            command = b"C:\\ZELMAN.COM <KEYS >OUT " + b" ".join(tail_word(a) for a in args)
-            lines += ["CD \\" + folder, command.decode("latin-1")] + dosbox.keep_status("STATUS")
+            tail = b" ".join(tail_word(a) for a in args).decode("latin-1")
+            lines += ["CD \\" + folder, "C:\\ZELMAN.COM <KEYS >OUT " + tail]
+            lines += dosbox.keep_status("STATUS")
+            lines += ["C:\\ZELMAN.COM <KEYS >NUL " + tail] + dosbox.keep_status("DEVICE.ST")
         drive.run(lines)
         failures = 0
         for name in names:
             folder, out, status = expected[name]
             got_out = drive.read(folder + "\\OUT")
             got_status = (drive.read(folder + "\\STATUS") or b"(none)").strip()
+            nul_status = (drive.read(folder + "\\DEVICE.ST") or b"(none)").strip()
+            if nul_status != status:
+                failures += 1
+                print("FAIL %s (%s) to NUL: status %r, expected %r" % (name, folder, nul_status,
+                                                                     status))
             if got_out != out or got_status != status:
                 failures += 1
                 print("FAIL %s (%s): status %r, expected %r" % (name, folder, got_status, status))
