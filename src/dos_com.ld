@@ -11,6 +11,9 @@ SECTIONS
   }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
+  /* Nothing runs constructors before main: there must be none. */
+  .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
+  ASSERT(SIZEOF(.init_array) == 0, "a static object needs a constructor run before main")
   .bss (NOLOAD) : {
     __bss_start = .;
     *(.bss .bss.*) *(COMMON)
@@ -19,5 +22,5 @@ SECTIONS
   /* The stack grows down from the top of the segment towards the BSS. */
   __stack_floor = __bss_end + 0x2000;
   ASSERT(__stack_floor <= 0xFFF0, "the program leaves no room for its stack in 64 KB")
-  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.init_array*) *(.fini_array*) }
+  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }
