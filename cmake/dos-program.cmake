@@ -5,16 +5,13 @@
 enable_language(ASM)
 
 set(zelman_dos_link_script ${PROJECT_SOURCE_DIR}/src/dos_com.ld)
-# What every .COM of the project is made of besides its own code: the
-# start-up hands main the arguments of the command tail. Objects rather
-# than an archive, so that the start-up is linked in and the core's calls
-# of the runtime are found whatever the order; the link drops what no one
-# uses.
+# What every .COM of the project is made of besides its own code. Objects
+# rather than an archive, so that the start-up is linked in and the core's
+# calls of the runtime are found whatever the order; the link drops what no
+# one uses.
 add_library(zelman_dos_runtime OBJECT
   src/dos_start.S
   src/dos_runtime.cc
-  src/dos_arguments.cc
-  src/command_tail.cc
 )
 target_include_directories(zelman_dos_runtime PUBLIC src)
 target_compile_options(zelman_dos_runtime PRIVATE
@@ -33,6 +30,8 @@ endfunction()
 
 add_library(zelman_host STATIC src/host_dos.cc)
 target_include_directories(zelman_host PUBLIC src)
+# The host splits the command tail by the core's rule.
+target_link_libraries(zelman_host PUBLIC zelman_core)
 target_compile_options(zelman_host PRIVATE ${zelman_warnings})
 
 add_executable(zelman src/main.cc)

@@ -120,6 +120,7 @@ std::string without_line_end(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  system_arguments(argc, argv);
   host& h = system_host();
   output out(h);
   mode chosen = mode::check;

@@ -1,31 +1,36 @@
-// The command tail split into arguments by the program's rule.
+// Taking a command tail apart by the program's own rule.
 #include "command_tail.h"
 
-int split_command_tail(const char* tail, std::size_t size, char* words, char** args, int max_args) {
-  int count = 0;
-  char* word = words;  // where the argument in progress began
-  char* end = words;   // and where it ends so far
-  const auto finish = [&] {
-    if (end == word || count == max_args) return;
-    *end++ = '\0';
-    args[count++] = word;
-    word = end;
+std::size_t split_command_tail(char* tail, char** args, std::size_t room) {
+  std::size_t count = 0;
+  char* out = tail;     // where the next byte of an argument goes
+  char* begun = tail;   // where the argument in progress begins
+  bool quoted = false;  // inside a stretch opened by a double quote
+  // Every byte written stands for at least one byte read, and a terminator
+  // for the blank or quote that ended its argument, so `out` never passes
+  // the byte being read.
+  const auto end_argument = [&] {
+    if (out == begun) return;
+    *out++ = '\0';
+    if (count < room) args[count] = begun;
+    ++count;
+    begun = out;
   };
-  bool quoted = false;
-  for (std::size_t i = 0; i < size && tail[i] != '\r'; ++i) {
-    const char c = tail[i];
-    if (c == '\\' && i + 1 < size && tail[i + 1] == '"') {
-      *end++ = '"';
-      ++i;
+  for (const char* in = tail;; ++in) {
+    const char c = *in;
+    if (c == '\0') break;
+    if (c == '\\' && in[1] == '"') {
+      *out++ = '"';
+      ++in;
     } else if (c == '"') {
-      finish();
+      end_argument();
       quoted = !quoted;
     } else if (!quoted && (c == ' ' || c == '\t')) {
-      finish();
+      end_argument();
     } else {
-      *end++ = c;
+      *out++ = c;
     }
   }
-  finish();
+  end_argument();
   return count;
 }

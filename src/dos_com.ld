@@ -2,6 +2,8 @@
    segment it shares with the PSP below and the stack above. */
 OUTPUT_FORMAT(binary)
 ENTRY(_start)
+/* The command tail in the PSP: its length, then its text, ended by a CR. */
+dos_command_tail = 0x80;
 SECTIONS
 {
   . = 0x100;

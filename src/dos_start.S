@@ -1,5 +1,5 @@
-// The start of a .COM: the BSS cleared, the arguments from the command
-// tail, main called and its value the exit status.
+// The start of a .COM: the stack checked, the BSS cleared, main called and
+// its value the exit status.
         .code16gcc
         .section .startup, "ax"
         .globl _start
@@ -24,11 +24,9 @@ _start:
         subl %edi, %ecx
         xorl %eax, %eax
         rep stosb
-        pushl $0x80             // the command tail in the PSP
-        calll dos_arguments
-        popl %ecx
-        pushl $dos_argv
-        pushl %eax
+        // main takes its arguments from the command tail itself.
+        pushl $0                // argv
+        pushl $0                // argc
         calll main
         movb $0x4c, %ah
         int $0x21

@@ -75,6 +75,11 @@ inline void write_stderr_text(host& h, const char* text) {
 // under the root from.
 extern const path_syntax system_paths;
 
+// Sets `argc` and `argv` to the program's arguments, its name first: on
+// POSIX as the system gave them; where a program receives its command line
+// whole, that line split by the program's own rule (split_command_tail).
+void system_arguments(int& argc, char**& argv);
+
 // The host the program runs on.
 host& system_host();
 

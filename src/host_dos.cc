@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "command_tail.h"
 #include "host.h"
 
 // The root is that of the current drive; DOS takes '/' between components
@@ -210,6 +211,33 @@ class dos_host final : public host {
 };
 
 }  // namespace
+
+// The PSP's command tail, at 80h (the link script places it): its length,
+// then its text, ended by a CR.
+extern "C" const unsigned char dos_command_tail[];
+
+// DOS hands a program its command tail whole, redirections taken out.
+void system_arguments(int& argc, char**& argv) {
+  constexpr std::size_t tail_max = 127;
+  // A tail of 127 bytes holds at most 64 arguments; the name comes first
+  // and a null pointer last.
+  constexpr std::size_t arguments_max = 64;
+  static char tail[tail_max + 1];
+  static char name[] = "ZELMAN";
+  static char* args[arguments_max + 2];
+  std::size_t size = 0;
+  const std::size_t length = dos_command_tail[0] < tail_max ? dos_command_tail[0] : tail_max;
+  while (size < length && dos_command_tail[1 + size] != '\r') {
+    tail[size] = static_cast<char>(dos_command_tail[1 + size]);
+    ++size;
+  }
+  tail[size] = '\0';
+  args[0] = name;
+  const std::size_t count = split_command_tail(tail, args + 1, arguments_max);
+  args[count + 1] = nullptr;
+  argc = static_cast<int>(count + 1);
+  argv = args;
+}
 
 // Built in place on first use: a static object would want constructors
 // run at start and its destructor registered for the end.

@@ -396,6 +396,9 @@ class posix_host final : public host {
 
 }  // namespace
 
+// The shell has split the command line already.
+void system_arguments(int&, char**&) {}
+
 host& system_host() {
   static posix_host the_host;
   return the_host;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "command_tail.h"
 #include "console_keys.h"
 #include "console_text.h"
 #include "host.h"
@@ -385,7 +387,39 @@ class win32_host final : public host {
   unsigned pending_ = 0;
 };
 
+// The command line after the program's name, passed over as Windows does:
+// to the next double quote when it begins with one, else to the first space
+// or tab.
+const wchar_t* command_tail(const wchar_t* line) {
+  if (*line == L'"') {
+    ++line;
+    while (*line != L'\0' && *line != L'"')
+      ++line;
+    if (*line == L'"') ++line;
+  } else {
+    while (*line != L'\0' && *line != L' ' && *line != L'\t')
+      ++line;
+  }
+  return line;
+}
+
 }  // namespace
+
+void system_arguments(int& argc, char**& argv) {
+  // The C runtime splits the line by a rule of its own; the program's rule
+  // applies here as on DOS.
+  static std::vector<char> text;
+  static std::vector<char*> args;
+  const wchar_t* const tail = command_tail(GetCommandLineW());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, tail, -1, nullptr, 0, nullptr, nullptr);
+  text.assign(static_cast<std::size_t>(std::max(size, 1)), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, tail, -1, text.data(), size, nullptr, nullptr);
+  args.assign(text.size() + 2, nullptr);
+  args[0] = argc > 0 ? argv[0] : text.data() + text.size() - 1;
+  const std::size_t count = split_command_tail(text.data(), args.data() + 1, args.size() - 2);
+  argc = static_cast<int>(count + 1);
+  argv = args.data();
+}
 
 host& system_host() {
   static win32_host the_host;

@@ -3,5 +3,6 @@
 #include "lookup.h"
 
 int main(int argc, char** argv) {
+  system_arguments(argc, argv);
   return lookup_main(argc, argv, system_host(), system_paths, system_manual_block());
 }

@@ -110,8 +110,13 @@ class temp_dir {
 enum class out_to { file, pipe, nul, read_only_file, closed_pipe };
 
 struct run_request {
+  std::string binary = ZELMAN_BINARY;
   std::string dir;
   std::vector<std::string> args;
+  // When set, the command line after the program's name as it stands,
+  // rather than `args`.
+  bool whole_tail = false;
+  std::string tail;
   std::string keys_path;  // empty: NUL
   out_to out = out_to::file;
 };
@@ -123,21 +128,19 @@ struct run_outcome {
   std::vector<DWORD> out_reads;  // the size of each read from the pipe
 };
 
-// One argument as the C runtime splits the command line again.
+// One argument on a command line, written so that the program's rule gives
+// it back: quoted where it holds a blank, each double quote after a
+// backslash. An empty argument, or a backslash before a double quote, has
+// no such form.
 std::string quoted(const std::string& arg) {
-  std::string q = "\"";
-  std::size_t backslashes = 0;
+  EXPECT_FALSE(arg.empty() || arg.find("\\\"") != std::string::npos)
+      << "no form for [" << arg << "]";
+  std::string q;
   for (const char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
+    if (c == '"') q += '\\';
     q += c;
   }
-  q.append(2 * backslashes, '\\');
-  return q + "\"";
+  return arg.find_first_of(" \t") == std::string::npos ? q : "\"" + q + "\"";
 }
 
 HANDLE inheritable(HANDLE handle) {
@@ -182,9 +185,13 @@ run_outcome run_zelman(const run_request& request) {
       break;
   }
 
-  std::string command = quoted(native_path(ZELMAN_BINARY));
-  for (const std::string& arg : request.args)
-    command += " " + quoted(arg);
+  std::string command = "\"" + native_path(request.binary) + "\"";
+  if (request.whole_tail) {
+    command += request.tail;
+  } else {
+    for (const std::string& arg : request.args)
+      command += " " + quoted(arg);
+  }
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -252,17 +259,27 @@ TEST_P(golden, matches_its_expected_output_in_cr_lf) {
   const std::string expected_out = with_cr_lf(read_file(cases + "stdout"));
   const std::string expected_err = with_cr_lf(windows_places(read_file(cases + "stderr")));
   const std::string expected_status = read_file(cases + "status");
+  std::vector<std::string> args;
+  if (exists(cases + "args")) args = lines_of(read_file(cases + "args"));
+  // A command line holds no empty argument, and gives a program characters
+  // rather than bytes: keys beyond ASCII have tests of their own.
+  for (const std::string& arg : args) {
+    if (arg.empty()) GTEST_SKIP() << "a command line holds no empty argument";
+    for (const char c : arg) {
+      if (static_cast<unsigned char>(c) > 0x7F) GTEST_SKIP() << "a key beyond ASCII";
+    }
+  }
   for (const out_to out : {out_to::file, out_to::pipe}) {
     temp_dir dir;
     run_request request;
     request.dir = dir.path();
     request.out = out;
+    request.args = args;
     if (exists(cases + "manual")) {
       std::string name = "zelman.txt";
       if (exists(cases + "manual_name")) name = lines_of(read_file(cases + "manual_name")).at(0);
       write_file(dir.file(name), read_file(cases + "manual"));
     }
-    if (exists(cases + "args")) request.args = lines_of(read_file(cases + "args"));
     if (exists(cases + "keys")) request.keys_path = cases + "keys";
     const run_outcome outcome = run_zelman(request);
     const char* to = out == out_to::file ? "to a file" : "to a pipe";
@@ -278,6 +295,55 @@ INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names()),
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// The command line after the program's name, split by the program's rule
+// (the unit tests hold the rule's table): zelman-check names each argument
+// it cannot open, in order.
+TEST(command_line, is_split_by_the_program_rule) {
+  struct tail_case {
+    const char* tail;
+    std::vector<std::string> args;
+  };
+  const tail_case cases[] = {
+      {" \"\" open", {"open"}},
+      {" a\"b c\"d", {"a", "b c", "d"}},
+      {" \"open\"close", {"open", "close"}},
+      {" a\"\"b", {"a", "b"}},
+      {" \\\\\"x", {"\\\"x"}},
+      {" \"a\\\"b\"", {"a\"b"}},
+      {" \"open close\"", {"open close"}},
+      {" *", {"*"}},
+      {" \ta\t b ", {"a", "b"}},
+      // The program's name ends at its closing quote.
+      {"open", {"open"}},
+  };
+  for (const tail_case& c : cases) {
+    temp_dir dir;
+    write_file(dir.file("other.txt"), "not named");
+    run_request request;
+    request.binary = ZELMAN_CHECK_BINARY;
+    request.dir = dir.path();
+    request.whole_tail = true;
+    request.tail = c.tail;
+    std::string expected;
+    for (const std::string& arg : c.args)
+      expected += "zelman-check: " + arg + ": cannot open it\r\n";
+    const run_outcome outcome = run_zelman(request);
+    EXPECT_EQ(outcome.err, expected) << "[" << c.tail << "]";
+    EXPECT_EQ(outcome.status, 2u) << "[" << c.tail << "]";
+  }
+}
+
+TEST(command_line, empty_quotes_are_no_key) {
+  temp_dir dir;
+  run_request request;
+  request.dir = dir.path();
+  request.whole_tail = true;
+  request.tail = " \"\"";
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(outcome.err, "You must enter a search key.\r\n[prompt]\r\n");
+  EXPECT_EQ(outcome.status, 1u);
+}
 
 const std::string frame(40, '*');
 

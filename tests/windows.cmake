@@ -4,9 +4,6 @@ target_sources(zelman_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/host_win32_te
 # Found in the sources, since a cross build cannot run the tests to list
 # them.
 gtest_add_tests(TARGET zelman_unit_tests TEST_LIST zelman_windows_tests)
-# It expects the places in their POSIX forms; the Windows forms are tested
-# end to end.
-set_tests_properties(lookup.without_a_manual_lists_the_places PROPERTIES DISABLED TRUE)
 
 # Golden cases and runs with standard output to a file, a pipe and NUL.
 add_executable(zelman_win32_e2e_tests win32_e2e_test.cc)
@@ -14,8 +11,9 @@ target_link_libraries(zelman_win32_e2e_tests PRIVATE zelman_core GTest::gtest_ma
 target_compile_options(zelman_win32_e2e_tests PRIVATE ${zelman_warnings})
 target_compile_definitions(zelman_win32_e2e_tests PRIVATE
   ZELMAN_BINARY="$<TARGET_FILE:zelman>"
+  ZELMAN_CHECK_BINARY="$<TARGET_FILE:zelman-check>"
   ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
-add_dependencies(zelman_win32_e2e_tests zelman)
+add_dependencies(zelman_win32_e2e_tests zelman zelman-check)
 gtest_add_tests(TARGET zelman_win32_e2e_tests TEST_LIST zelman_e2e_tests)
 list(APPEND zelman_windows_tests ${zelman_e2e_tests})
 

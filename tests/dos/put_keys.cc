@@ -3,6 +3,7 @@
 // scan code, then the character (1C0D is Enter, 5100 Page Down). Returns 1
 // when an argument is no key or the buffer is full. With no argument, it
 // tells whether the keys were all taken: 1 when one is still waiting.
+#include "host.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ bool key_waiting() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  system_arguments(argc, argv);
   if (argc == 1) return key_waiting() ? 1 : 0;
   for (int i = 1; i < argc; ++i) {
     unsigned key = 0;

@@ -1,6 +1,8 @@
-// ARGS.COM: writes each argument the start-up gave main, one a line in
+// ARGS.COM: writes each argument the DOS host gives main, one a line in
 // brackets, to standard output: the command tail as the program splits it.
 #include <cstring>
+
+#include "host.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ void write_out(const char* text, unsigned short size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  system_arguments(argc, argv);
   for (int i = 1; i < argc; ++i) {
     write_out("[", 1);
     write_out(argv[i], static_cast<unsigned short>(std::strlen(argv[i])));
