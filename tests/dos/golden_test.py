@@ -4,13 +4,15 @@ Each case runs in a directory of its own, C:\\Cnn, with its manual there,
 its keys redirected from a file (an empty one where the case has none) and
 standard output redirected to a file, and again to the NUL device; the exit
 status is read through IF ERRORLEVEL. DOS gives standard error to the screen
-alone, so a case's stderr is not compared here.
+alone: it is read from the screen (by SCREEN.COM) after the run to a file,
+where each prompt has been erased in place and the messages remain.
 
 The expectations are the cases' own in DOS's line ends, CR LF, with one
 difference of DOS: its command tail gives no empty argument, so a case
-whose keys are all empty expects what the case without a key does.
+whose keys are all empty expects what the case without a key does. The
+places in a message are written with '\\' where the cases have '/'.
 
-Usage: golden_test.py ZELMAN.COM CASES_DIR
+Usage: golden_test.py ZELMAN.COM SCREEN.COM CASES_DIR
 """
 
 import os
@@ -40,12 +42,13 @@ def tail_word(arg):
 
 
 def main():
-    com, cases_dir = sys.argv[1], sys.argv[2]
+    com, screen, cases_dir = sys.argv[1:4]
     names = sorted(n for n in os.listdir(cases_dir) if not n.startswith("."))
     no_key = os.path.join(cases_dir, "no-key")
     expected = {}
     with dosbox.Drive() as drive:
         drive.copy_in(com, "ZELMAN.COM")
+        drive.copy_in(screen, "SCREEN.COM")
         lines = []
         for number, name in enumerate(names, 1):
             case = os.path.join(cases_dir, name)
@@ -57,28 +60,34 @@ def main():
                 drive.write(folder + "\\" + manual_name.split(b"\n")[0].decode(), manual)
             drive.write(folder + "\\KEYS", read(os.path.join(case, "keys"), b""))
             source = case if any(args) or not args else no_key
+            messages = read(os.path.join(source, "stderr")).replace(b"[prompt]\n", b"")
+            rows = messages.replace(b"/", b"\\").split(b"\n")[:-1]
             expected[name] = (folder, cr_lf(read(os.path.join(source, "stdout"))),
-                              read(os.path.join(source, "status")).strip())
+                              read(os.path.join(source, "status")).strip(),
+                              (rows + [b""] * 25)[:25])
             tail = b" ".join(tail_word(a) for a in args).decode("latin-1")
-            lines += ["CD \\" + folder, "C:\\ZELMAN.COM <KEYS >OUT " + tail]
-            lines += dosbox.keep_status("STATUS")
+            lines += ["CD \\" + folder, "CLS", "C:\\ZELMAN.COM <KEYS >OUT " + tail]
+            lines += dosbox.keep_status("STATUS") + ["C:\\SCREEN.COM >SCREEN"]
             lines += ["C:\\ZELMAN.COM <KEYS >NUL " + tail] + dosbox.keep_status("DEVICE.ST")
         drive.run(lines)
         failures = 0
         for name in names:
-            folder, out, status = expected[name]
-            got_out = drive.read(folder + "\\OUT")
-            got_status = (drive.read(folder + "\\STATUS") or b"(none)").strip()
-            nul_status = (drive.read(folder + "\\DEVICE.ST") or b"(none)").strip()
-            if nul_status != status:
+            folder, out, status, rows = expected[name]
+            got_rows = [row.rstrip(b" ")
+                        for row in dosbox.screen_rows(drive.read(folder + "\\SCREEN") or b"")]
+            got = {
+                "stdout": drive.read(folder + "\\OUT"),
+                "status": (drive.read(folder + "\\STATUS") or b"(none)").strip(),
+                "status to NUL": (drive.read(folder + "\\DEVICE.ST") or b"(none)").strip(),
+                "screen": got_rows,
+            }
+            want = {"stdout": out, "status": status, "status to NUL": status, "screen": rows}
+            wrong = [what for what in got if got[what] != want[what]]
+            if wrong:
                 failures += 1
-                print("FAIL %s (%s) to NUL: status %r, expected %r" % (name, folder, nul_status,
-                                                                     status))
-            if got_out != out or got_status != status:
-                failures += 1
-                print("FAIL %s (%s): status %r, expected %r" % (name, folder, got_status, status))
-                if got_out != out:
-                    print("  stdout:   %r\n  expected: %r" % (got_out, out))
+                print("FAIL %s (%s)" % (name, folder))
+                for what in wrong:
+                    print("  %s: %r\n  expected: %r" % (what, got[what], want[what]))
             else:
                 print("ok   %s" % name)
     print("%d of %d cases differ" % (failures, len(names)) if failures else "all cases match")
