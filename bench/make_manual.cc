@@ -1,6 +1,6 @@
 // Writes a benchmark manual of a given size to standard output.
 //
-//   make_manual BYTES crlf|lf > zelman.txt
+//   make_manual BYTES crlf|lf [sections|bullets|stars|boxes] > zelman.txt
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,12 +8,20 @@
 #include "manual_generator.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[2], "crlf") != 0 && std::strcmp(argv[2], "lf") != 0)) {
-    std::fprintf(stderr, "usage: make_manual BYTES crlf|lf\n");
+  using manual_generator::layout;
+  const char* const names[] = {"sections", "bullets", "stars", "boxes"};
+  int kind = argc == 3 ? 0 : -1;
+  for (int i = 0; argc == 4 && i != 4; ++i) {
+    if (std::strcmp(argv[3], names[i]) == 0) kind = i;
+  }
+  if (argc < 3 || kind < 0 ||
+      (std::strcmp(argv[2], "crlf") != 0 && std::strcmp(argv[2], "lf") != 0)) {
+    std::fprintf(stderr, "usage: make_manual BYTES crlf|lf [sections|bullets|stars|boxes]\n");
     return 2;
   }
   manual_generator::generate(
       std::strtoull(argv[1], nullptr, 10), std::strcmp(argv[2], "crlf") == 0,
-      [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+      [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); },
+      static_cast<layout>(kind));
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // A deterministic generator of manuals for the benchmarks: sections of
 // English-like text, some C declarations with stars in them, and a heading
-// box every 20 to 150 lines. The same arguments give the same bytes.
+// box every 20 to 150 lines; or manuals of star lines only. The same
+// arguments give the same bytes.
 #ifndef ZELMAN_BENCH_MANUAL_GENERATOR_H_
 #define ZELMAN_BENCH_MANUAL_GENERATOR_H_
 
@@ -32,15 +33,48 @@ struct random_bits {
   std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
 };
 
+// What a manual is made of.
+enum class layout {
+  sections,  // boxes, each with its body of text
+  bullets,   // "* item in a list of bullets, number N", every line
+  stars,     // a lone "*", every line
+  boxes,     // frame, heading, frame, with no body, over and over
+};
+
 // Calls `write(text)` with successive pieces of a manual until `size` bytes
 // have gone, with CR LF or LF line ends.
 template <typename Write>
-void generate(unsigned long long size, bool crlf, Write write) {
+void generate(unsigned long long size, bool crlf, Write write, layout kind = layout::sections) {
   const std::string line_end = crlf ? "\r\n" : "\n";
   random_bits random;
   const std::string frame(40, '*');
   std::string text;
   unsigned long long written = 0;
+  const auto put = [&] {
+    const auto piece =
+        static_cast<std::size_t>(std::min<unsigned long long>(text.size(), size - written));
+    write(text.substr(0, piece));
+    written += piece;
+  };
+  if (kind != layout::sections) {
+    // Many lines to a piece, so that writing them costs little.
+    for (unsigned n = 1; written < size;) {
+      text.clear();
+      while (text.size() < 60000) {
+        if (kind == layout::bullets) {
+          text += "* item in a list of bullets, number " + std::to_string(n++) + line_end;
+        } else if (kind == layout::stars) {
+          text += "*" + line_end;
+        } else {
+          text += frame + line_end + "* TOPIC" + std::to_string(n) + " FILE OPEN * Section " +
+                  std::to_string(n) + line_end + frame + line_end;
+          ++n;
+        }
+      }
+      put();
+    }
+    return;
+  }
   for (unsigned section = 1; written < size; ++section) {
     text.clear();
     text += frame + line_end + "* TOPIC" + std::to_string(section);
@@ -66,10 +100,7 @@ void generate(unsigned long long size, bool crlf, Write write) {
       }
       text += line_end;
     }
-    const auto piece =
-        static_cast<std::size_t>(std::min<unsigned long long>(text.size(), size - written));
-    write(text.substr(0, piece));
-    written += piece;
+    put();
   }
 }
 

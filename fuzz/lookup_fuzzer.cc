@@ -13,6 +13,7 @@
 #include "console.h"
 #include "fake_host.h"
 #include "lookup.h"
+#include "plain_lookup.h"
 
 namespace {
 
@@ -30,14 +31,15 @@ struct outcome {
   fake_host host;
 };
 
-void run(outcome& o, const std::vector<std::string>& keys) {
+void run(outcome& o, const std::vector<std::string>& keys,
+         std::size_t block_size = large_manual_block_size) {
   std::vector<std::string> args = keys;
   std::vector<char*> argv;
   std::string name = "zelman";
   argv.push_back(&name[0]);
   for (std::string& a : args)
     argv.push_back(&a[0]);
-  std::vector<char> block(large_manual_block_size);
+  std::vector<char> block(block_size);
   o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
                          path_syntax{"/", '/', "/", false}, {block.data(), block.size()});
 }
@@ -157,6 +159,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run(cut, keys);
     check(cut.status == shown.status && cut.host.transcript == shown.host.transcript,
           "nothing after the first Ctrl-Z is shown");
+  }
+
+  // The sections shown are those of the plain scan, through any block.
+  if (!keys.empty()) {
+    outcome small_block{0, fake_host(manual)};
+    run(small_block, keys, read_limit);
+    fake_host plain;
+    {
+      console con(plain);
+      for (const std::string& line : plain_lookup_lines(manual, keys))
+        con.show_line(line.c_str());
+      con.pause_for_key();
+    }
+    check(small_block.host.transcript == plain.transcript, "the plain scan shows the same");
   }
 
   // Output to a file is the same text in 512-byte blocks.

@@ -83,16 +83,9 @@ void system_arguments(int& argc, char**& argv);
 // The host the program runs on.
 host& system_host();
 
-// Storage the manual reader takes the manual in, a read at a time.
-struct manual_block {
-  char* bytes;
-  std::size_t size;
-};
-// The block of a host with memory to spare: a manual goes in few reads, at
-// memory speed.
-constexpr std::size_t large_manual_block_size = std::size_t{256} * 1024;
 // The reader's block on this host, for the whole run: large where memory is
 // plentiful, a few KB where code, data and stack share one 64 KB segment.
+struct manual_block;
 manual_block system_manual_block();
 
 #endif  // ZELMAN_HOST_H_

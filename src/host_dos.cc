@@ -6,6 +6,7 @@
 
 #include "command_tail.h"
 #include "host.h"
+#include "manual.h"
 
 // The root is that of the current drive; DOS takes '/' between components
 // as well as '\\'.

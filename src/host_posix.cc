@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "host.h"
+#include "manual.h"
 #include "terminal_keys.h"
 
 const path_syntax system_paths = {"/", '/', "/", false};

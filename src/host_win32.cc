@@ -15,6 +15,7 @@
 #include "console_keys.h"
 #include "console_text.h"
 #include "host.h"
+#include "manual.h"
 
 // The root is that of the current directory's drive, or of its share when
 // that is a UNC path; '/' separates components as well as '\\'.

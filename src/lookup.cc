@@ -15,10 +15,61 @@ namespace {
 // The keys are tested in the order given; the first that occurs anywhere in
 // the keyword text chooses the heading.
 bool heading_matches(const char* keywords, char* const* keys, int key_count) {
+  const std::size_t size = std::strlen(keywords);
   for (int i = 0; i < key_count; ++i) {
-    if (std::strstr(keywords, keys[i]) != nullptr) return true;
+    // Keyword texts are short: look for the key's first byte, then the rest.
+    const char* const key = keys[i];
+    const std::size_t key_size = std::strlen(key);
+    if (key_size == 0) return true;
+    if (key_size > size) continue;
+    const char* const last = keywords + (size - key_size);
+    for (const char* p = keywords; p <= last; ++p) {
+      p = static_cast<const char*>(std::memchr(p, key[0], static_cast<std::size_t>(last - p) + 1));
+      if (p == nullptr) break;
+      if (std::memcmp(p + 1, key + 1, key_size - 1) == 0) return true;
+    }
   }
   return false;
+}
+
+// How often a byte stands in English text: letters by their frequency, blanks
+// and stars (every star line has one) most often; higher is more often.
+int commonness(char c) {
+  static const char letters[] = "zqxjkvbpygfwmucldrhsnioate";
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (const char* const p = std::strchr(letters, c); p != nullptr && c != '\0') {
+    return static_cast<int>(p - letters) + 1;
+  }
+  if (c == ' ' || c == '\n' || c == '*') return 100;
+  if (c >= '0' && c <= '9') return 13;  // as often as 'm'
+  return 4;                             // other marks and bytes above 7Fh: as seldom as 'k'
+}
+
+// Writes to `bytes`, each once, one byte of each key, its seldomest in
+// English, in both cases for a letter: a heading a key matches holds that
+// byte of it after its first two characters, "* ". False when a key can
+// match without one: an empty key, or one that begins with a star or a
+// space, which can match those two characters.
+bool key_bytes_to_find(char* const* keys, int key_count, char (&bytes)[257]) {
+  bool seen[256] = {};
+  std::size_t n = 0;
+  const auto add = [&](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!seen[u]) bytes[n++] = c;
+    seen[u] = true;
+  };
+  for (int i = 0; i < key_count; ++i) {
+    const char* const key = keys[i];
+    if (key[0] == '\0' || key[0] == '*' || key[0] == ' ') return false;
+    char rarest = key[0];
+    for (const char* p = key + 1; *p != '\0'; ++p) {
+      if (commonness(*p) < commonness(rarest)) rarest = *p;
+    }
+    add(rarest);
+    if (rarest >= 'A' && rarest <= 'Z') add(static_cast<char>(rarest - 'A' + 'a'));
+  }
+  bytes[n] = '\0';
+  return true;
 }
 
 // Shows the section headed by `line`. Its box is shown from the line after
@@ -39,6 +90,9 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
   if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
+  // A heading without a byte of each key needs no closer look.
+  char key_bytes[257];
+  if (key_bytes_to_find(keys, key_count, key_bytes)) reader.pass_over_star_lines_without(key_bytes);
   line_buffer line;
   line_buffer heading;
   while (reader.read_star_line(line)) {

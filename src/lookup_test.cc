@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "fake_host.h"
+#include "plain_lookup.h"
 
 namespace {
 
@@ -26,13 +29,14 @@ struct run_result {
   std::string err;
 };
 
-run_result run(fake_host& h, std::vector<std::string> keys) {
+run_result run(fake_host& h, std::vector<std::string> keys,
+               std::size_t block_size = large_manual_block_size) {
   std::vector<char*> argv;
   std::string name = "zelman";
   argv.push_back(&name[0]);
   for (std::string& key : keys)
     argv.push_back(&key[0]);
-  std::vector<char> block(large_manual_block_size);
+  std::vector<char> block(block_size);
   const int status =
       lookup_main(static_cast<int>(argv.size()), argv.data(), h,
                   path_syntax{"/root", '/', "/", false}, {block.data(), block.size()});
@@ -208,6 +212,74 @@ TEST(lookup, lost_output_at_the_last_flush_ends_with_status_one) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             prompt + eraser + "Cannot write output: No space left on device\n" + prompt + eraser);
+}
+
+// The lookup against the plain scan on random manuals full of star lines,
+// with keys that begin where headings do, keys that begin with a star, a
+// space or nothing, and blocks of every size, so that star lines, pieces of
+// 99, CRs, Ctrl-Z and zero bytes fall on the block's edges.
+TEST(lookup, matches_the_plain_scan_on_random_manuals) {
+  std::mt19937 random(20261223);
+  const std::vector<std::string> pieces = {"*",
+                                           "*",
+                                           "**",
+                                           "* ",
+                                           "\r",
+                                           "\n",
+                                           "\r\n",
+                                           "\n",
+                                           "a",
+                                           "Z",
+                                           "b",
+                                           " ",
+                                           "ab ",
+                                           "z",
+                                           "A",
+                                           "*a",
+                                           "*Z",
+                                           "\1a",
+                                           std::string(1, '\0'),
+                                           frame,
+                                           "* A b *",
+                                           "*x\r\n*y\n*x\n"};
+  const std::vector<std::string> key_choices = {"a",  "Z",  "ab", "b a", "*",  "",   " a",
+                                                "\n", "b*", "zz", "* *", "A*", "* z"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int size = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 3000 : 300)(random);
+    while (static_cast<int>(text.size()) < size) {
+      if (random() % 12 == 0) {
+        text.append(std::uniform_int_distribution<std::size_t>(90, 220)(random),
+                    "xa*"[random() % 3]);
+      } else {
+        text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+      }
+    }
+    std::vector<std::string> keys(1 + random() % 3);
+    for (std::string& key : keys)
+      key = key_choices[std::uniform_int_distribution<std::size_t>(0,
+                                                                   key_choices.size() - 1)(random)];
+    const std::size_t block = round % 2 == 0
+                                  ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
+                                  : large_manual_block_size;
+    fake_host h(text);
+    h.manual.read_limit = std::uniform_int_distribution<std::size_t>(1, 400)(random);
+    const run_result r = run(h, keys, block);
+
+    fake_host plain;
+    {
+      console con(plain);
+      for (const std::string& line : plain_lookup_lines(text, keys))
+        con.show_line(line.c_str());
+      con.pause_for_key();
+    }
+    std::string described;
+    for (const std::string& key : keys)
+      described += " '" + key + "'";
+    ASSERT_EQ(r.out, plain.out) << "round " << round << ", keys" << described << ", a block of "
+                                << block << ", reads of " << h.manual.read_limit;
+    ASSERT_EQ(r.err, plain.err) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "manual_source.h"
 
@@ -45,6 +46,7 @@ char ascii_upper(char c) {
 
 bool manual_reader::refill() {
   pos_ = end_ = 0;
+  forget_wanted();
   if (at_end_) return false;
   const long got = source_.read_manual(block_, block_size_);
   if (got <= 0) {
@@ -123,10 +125,56 @@ bool manual_reader::skip_to_star_chunk() {
       continue;
     }
     column_ = 0;
-    if (!pass_over_frames_ || !frame_keywords_at(star, limit)) return true;
-    if (!skip_line_feed_within(line_chars)) take_chunk(nullptr);
+    if (pass_over_frames_ && frame_keywords_at(star, limit)) {
+      if (!skip_line_feed_within(line_chars)) take_chunk(nullptr);
+      continue;
+    }
+    if (!only_wanted_) return true;
+    // A star chunk that a line feed ends in this block, before the next
+    // wanted byte, is passed over, and so is every line up to the one that
+    // holds that byte: none of them holds one. A chunk that may go on into
+    // the next block is read whole.
+    const std::size_t wanted = next_wanted(pos_ + 1);
+    const char* const lf = find_byte(star, '\n', std::min(end_ - pos_, line_chars));
+    if (lf == nullptr) return true;  // judged when read
+    if (wanted <= static_cast<std::size_t>(lf - block_)) {
+      holds_wanted_ = true;
+      return true;
+    }
+    pos_ = static_cast<std::size_t>(lf - block_) + 1;
+    move_to_line_of(wanted);
   }
   return false;
+}
+
+std::size_t manual_reader::next_wanted(std::size_t from) {
+  std::size_t nearest = end_;
+  for (std::size_t i = 0; i != wanted_count_; ++i) {
+    if (sought_from_[i] > from || from > found_at_[i]) {
+      const char* const p = find_byte(block_ + from, wanted_[i], end_ - from);
+      sought_from_[i] = from;
+      found_at_[i] = p != nullptr ? static_cast<std::size_t>(p - block_) : end_;
+    }
+    nearest = std::min(nearest, found_at_[i]);
+  }
+  return nearest;
+}
+
+void manual_reader::forget_wanted() {
+  std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
+  line_sought_for_ = static_cast<std::size_t>(-1);
+}
+
+void manual_reader::move_to_line_of(std::size_t at) {
+  if (at == line_sought_for_ || at <= pos_) return;
+  line_sought_for_ = at;
+  // Whole lines are passed, so every chunk begins where it did.
+  const char* p = block_ + at;
+  while (p != block_ + pos_ && p[-1] != '\n')
+    --p;
+  if (p == block_ + pos_) return;
+  pos_ = static_cast<std::size_t>(p - block_);
+  column_ = 0;
 }
 
 bool manual_reader::skip_line_feed_within(std::size_t room) {
@@ -140,10 +188,36 @@ bool manual_reader::skip_line_feed_within(std::size_t room) {
 }
 
 bool manual_reader::read_star_line(line_buffer& line) {
-  while (skip_to_star_chunk() && read_line(line)) {
-    // The few frame-like lines that skip_to_star_chunk cannot judge from the
-    // block alone (a CR inside, or the block's end) are judged here.
-    if (!pass_over_frames_ || line[1] == '\0' || line[2] != '*') return true;
+  while (skip_to_star_chunk()) {
+    const bool known = holds_wanted_;
+    holds_wanted_ = false;
+    const std::size_t size = take_chunk(line);
+    if (size == 0) return false;
+    // The few lines that skip_to_star_chunk cannot judge from the block
+    // alone (a CR inside, the block's end, a long line) are judged here.
+    if (pass_over_frames_ && line[1] != '\0' && line[2] == '*') continue;
+    if (only_wanted_ && !known && !holds_wanted(line + 1, size - 1)) continue;
+    return true;
+  }
+  return false;
+}
+
+void manual_reader::pass_over_star_lines_without(const char* bytes) {
+  std::size_t count = 0;
+  for (; *bytes != '\0'; ++bytes) {
+    // A chunk never holds a CR, so no line is kept for one.
+    if (*bytes == '\r' || std::memchr(wanted_, *bytes, count) != nullptr) continue;
+    if (count == most_wanted_bytes) return;  // too many to seek: nothing changes
+    wanted_[count++] = *bytes;
+  }
+  wanted_count_ = count;
+  only_wanted_ = true;
+  forget_wanted();
+}
+
+bool manual_reader::holds_wanted(const char* text, std::size_t size) const {
+  for (std::size_t i = 0; i != wanted_count_; ++i) {
+    if (std::memchr(text, wanted_[i], size) != nullptr) return true;
   }
   return false;
 }
@@ -167,14 +241,11 @@ void make_keyword_text(line_buffer& line, line_buffer& keywords) {
   line[1] = ' ';
   keywords[0] = '*';
   keywords[1] = ' ';
-  // Upper-case while copying, up to and including the next star.
-  std::size_t i = 2;
-  for (char c; (c = line[i]) != '\0'; ++i) {
-    keywords[i] = ascii_upper(c);
-    if (c == '*') {
-      ++i;
-      break;
-    }
-  }
-  keywords[i] = '\0';
+  // The text up to and including the next star, upper-cased while copied.
+  const std::size_t rest = std::strlen(line + 2);
+  const char* const star = find_byte(line + 2, '*', rest);
+  const std::size_t size = 2 + (star != nullptr ? static_cast<std::size_t>(star - line) - 1 : rest);
+  for (std::size_t i = 2; i != size; ++i)
+    keywords[i] = ascii_upper(line[i]);
+  keywords[size] = '\0';
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "host.h"
+class manual_source;
 
 // A line as the program handles it: at most line_chars characters and a
 // terminating zero. A longer physical line arrives as several such chunks.
@@ -17,6 +17,15 @@ constexpr std::size_t frame_stars = 40;
 // The keyword text of a frame line, or of any star line whose third
 // character is a star.
 constexpr char frame_keyword_text[] = "* *";
+
+// Storage the manual reader takes the manual in, a read at a time.
+struct manual_block {
+  char* bytes;
+  std::size_t size;
+};
+// The block of a host with memory to spare: a manual goes in few reads, at
+// memory speed.
+constexpr std::size_t large_manual_block_size = std::size_t{256} * 1024;
 
 // Reads the open manual as a DOS text file: every CR is dropped, the text
 // ends at the first Ctrl-Z, and each read yields one chunk of at most
@@ -44,6 +53,15 @@ class manual_reader {
   // keys cannot match that text. Most star lines are frame lines.
   void pass_over_frames() { pass_over_frames_ = true; }
 
+  // From now on read_star_line also passes over the star lines that hold
+  // none of `bytes` (zero-terminated) after their star, the chunk's bytes
+  // after a zero byte counted too: for a lookup whose keys can match a
+  // heading only where one of those bytes stands. Beyond
+  // most_wanted_bytes bytes the search for them would cost more than it
+  // saves, and nothing is passed over for them.
+  void pass_over_star_lines_without(const char* bytes);
+  static constexpr std::size_t most_wanted_bytes = 6;
+
  private:
   // Takes the chunk that begins at the current position, copying it to
   // `line` and terminating it there unless `line` is null; returns its size.
@@ -54,6 +72,15 @@ class manual_reader {
   // Moves past the current chunk when a line feed ends it within the next
   // `room` bytes of the block; false, not moving, otherwise.
   bool skip_line_feed_within(std::size_t room);
+  // The first wanted byte of the block at or after `from`; end_ if none.
+  std::size_t next_wanted(std::size_t from);
+  // Drops what is known of the wanted bytes' places, for a new block.
+  void forget_wanted();
+  // Moves to the start of the line that holds the block's byte `at` (end_
+  // for the block's last line), when a line feed stands between.
+  void move_to_line_of(std::size_t at);
+  // Whether the `size` bytes at `text` hold a wanted byte.
+  bool holds_wanted(const char* text, std::size_t size) const;
 
   manual_source& source_;
   char* const block_;
@@ -65,6 +92,20 @@ class manual_reader {
   std::size_t column_ = 0;
   bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
   bool pass_over_frames_ = false;
+  // The bytes of pass_over_star_lines_without, when it applies.
+  bool only_wanted_ = false;
+  char wanted_[most_wanted_bytes] = {};
+  std::size_t wanted_count_ = 0;
+  // Known for each wanted byte: its first place at or after sought_from_ is
+  // found_at_ (end_ for none); nothing is known while sought_from_ is
+  // beyond the block. Each is sought on only past where it was found.
+  std::size_t sought_from_[most_wanted_bytes] = {};
+  std::size_t found_at_[most_wanted_bytes] = {};
+  // The byte whose line move_to_line_of last looked for, so that the same
+  // stretch is not searched twice.
+  std::size_t line_sought_for_ = static_cast<std::size_t>(-1);
+  // The star chunk skip_to_star_chunk stopped at is known to hold one.
+  bool holds_wanted_ = false;
 };
 
 // True when the first frame_stars characters of `line` are all '*'.

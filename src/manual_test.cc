@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "plain_lookup.h"
 
 namespace {
 
@@ -41,19 +42,7 @@ chunks read_all(const std::string& bytes, std::size_t read_limit,
 // Ctrl-Z, CRs are dropped, and a chunk ends after a line feed or at 99
 // characters. A zero byte ends the chunk's text but not the chunk.
 chunks reference_chunks(const std::string& bytes) {
-  chunks result;
-  std::string raw;
-  for (const char c : bytes) {
-    if (c == '\x1a') break;
-    if (c == '\r') continue;
-    raw += c;
-    if (c == '\n' || raw.size() == line_chars) {
-      result.emplace_back(raw.c_str());
-      raw.clear();
-    }
-  }
-  if (!raw.empty()) result.emplace_back(raw.c_str());
-  return result;
+  return plain_chunks(bytes);
 }
 
 struct chunk_case {
@@ -112,15 +101,18 @@ TEST(manual_reader, read_error_ends_the_manual) {
 }
 
 // Reads with read_line and read_star_line mixed as `pattern` says (true for
-// read_star_line), and describes what each read gave.
+// read_star_line), and describes what each read gave. With `wanted`, the
+// star lines that hold none of its bytes are passed over.
 chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern,
-                  bool pass_over_frames = false, std::size_t block_size = large_manual_block_size) {
+                  bool pass_over_frames = false, std::size_t block_size = large_manual_block_size,
+                  const char* wanted = nullptr) {
   fake_host h(bytes);
   h.manual.read_limit = limit;
   h.open_manual_file(".", "zelman.txt");
   test_block block(block_size);
   manual_reader reader(h, block.get());
   if (pass_over_frames) reader.pass_over_frames();
+  if (wanted != nullptr) reader.pass_over_star_lines_without(wanted);
   chunks result;
   line_buffer line;
   for (const bool star : pattern) {
@@ -137,13 +129,19 @@ bool frame_keywords(const std::string& chunk) {
 }
 
 chunks reference_mixed(const std::string& bytes, const std::vector<bool>& pattern,
-                       bool pass_over_frames = false) {
+                       bool pass_over_frames = false, const char* wanted = nullptr) {
   const chunks all = reference_chunks(bytes);
+  const chunks whole = plain_chunk_bytes(bytes);
+  // A chunk's bytes after its star, those after a zero byte too.
+  const auto unwanted = [&](std::size_t i) {
+    return wanted != nullptr && whole[i].find_first_of(wanted, 1) == std::string::npos;
+  };
   chunks result;
   std::size_t next = 0;
   for (const bool star : pattern) {
     while (star && next < all.size() &&
-           (all[next].compare(0, 1, "*") != 0 || (pass_over_frames && frame_keywords(all[next])))) {
+           (all[next].compare(0, 1, "*") != 0 || (pass_over_frames && frame_keywords(all[next])) ||
+            unwanted(next))) {
       ++next;
     }
     result.push_back(next < all.size() ? all[next++] : std::string("<end>"));
@@ -196,11 +194,60 @@ TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
                                   ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
                                   : large_manual_block_size;
     const bool frames = round % 2 == 1;
-    ASSERT_EQ(read_mixed(manual, limit, pattern, frames, block),
-              reference_mixed(manual, pattern, frames))
+    const char* const wanted = (round / 2) % 3 == 0 ? nullptr : (round / 2) % 3 == 1 ? "b" : "ay\n";
+    ASSERT_EQ(read_mixed(manual, limit, pattern, frames, block, wanted),
+              reference_mixed(manual, pattern, frames, wanted))
         << "round " << round << ", reads of " << limit << ", a block of " << block
-        << (frames ? ", frames passed over" : "");
+        << (frames ? ", frames passed over" : "") << (wanted != nullptr ? ", wanted bytes" : "");
   }
+}
+
+// Star lines passed over for want of a byte, with every block size, so that
+// each line's star, its wanted byte, a piece of 99, a CR, a Ctrl-Z or a zero
+// byte falls at every place against the block's edge.
+TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
+  const std::string x98(98, 'x');
+  const std::string frame(40, '*');
+  const std::vector<std::string> manuals = {
+      "*a\n*Zed\n*b\n*zz\n",
+      "*a\n*b\n*c\n*Zed\n*d\n*e\nf\n*Z\n",           // lines without the byte before one with it
+      std::string(99, 'x') + "*Zed\n*a\n",           // a star piece after 99 characters
+      "*" + x98 + "Z\n*a\n*" + x98 + "\n*Z\n",       // a star piece of exactly 99
+      "*a\r\r\rZ\r\n*b\r\n\r*\rZ\r\n*c\r\n",         // CRs between star and byte
+      "*" + std::string(97, 'x') + "\r\r\rZ\n*a\n",  // CRs at the piece's end
+      "*ab\n*a\x1aZ\n*Z\n",                          // a Ctrl-Z before the byte
+      std::string("*a\0Z\n*b\n*\0\n*c", 13),         // a zero byte before the byte
+      frame + "\r\n* Z *\r\n" + frame + "\r\nbody Z\r\n*\r\n*",
+      "*\n*\r\n*\r*",
+  };
+  const std::vector<bool> stars(8, true);
+  for (const std::string& manual : manuals) {
+    for (std::size_t block = 1; block <= manual.size() + 1; ++block) {
+      for (const bool frames : {false, true}) {
+        for (const char* const wanted : {"Zz", "\n", "\r"}) {
+          ASSERT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, frames, block, wanted),
+                    reference_mixed(manual, stars, frames, wanted))
+              << testing::PrintToString(manual) << ", a block of " << block << ", wanting "
+              << testing::PrintToString(std::string(wanted))
+              << (frames ? ", frames passed over" : "");
+        }
+      }
+    }
+  }
+}
+
+TEST(manual_reader, too_many_wanted_bytes_pass_over_nothing) {
+  const std::string manual = "*a\n*b\n*c\n";
+  const std::vector<bool> stars(4, true);
+  EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size,
+                       "bcdefgh"),
+            (chunks{"*a\n", "*b\n", "*c\n", "<end>"}));
+  EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size,
+                       "bcdefg"),
+            (chunks{"*b\n", "*c\n", "<end>", "<end>"}));
+  EXPECT_EQ(
+      read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size, ""),
+      (chunks{"<end>", "<end>", "<end>", "<end>"}));
 }
 
 TEST(frame_line, needs_forty_stars) {
