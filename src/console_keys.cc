@@ -51,14 +51,6 @@ bool pc_key_of(std::uint16_t virtual_key, pc_key* key) {
 
 }  // namespace
 
-unsigned char cp437_byte(char16_t character) {
-  if (character < 0x80) return static_cast<unsigned char>(character);
-  for (unsigned i = 0; i < 128; ++i) {
-    if (cp437_high[i] == character) return static_cast<unsigned char>(0x80 + i);
-  }
-  return '?';
-}
-
 std::size_t translate_console_key(const console_key_event& event, unsigned char dos[2]) {
   if (!event.key_down) {
     // A character composed on the keypad with Alt held arrives as Alt's

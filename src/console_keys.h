@@ -50,8 +50,4 @@ constexpr std::uint16_t f12 = 0x7B;
 // or Ctrl alone, Alt with a keypad digit while a character is composed).
 std::size_t translate_console_key(const console_key_event& event, unsigned char dos[2]);
 
-// The code page 437 byte of a character typed on the keyboard; '?' for one
-// the code page does not have, so that it is still a key and never q.
-unsigned char cp437_byte(char16_t character);
-
 #endif  // ZELMAN_CONSOLE_KEYS_H_

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "cp437.h"
+
 namespace {
 
 std::string extended(int scan_code) {

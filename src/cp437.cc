@@ -1,5 +1,24 @@
-// The characters of code page 437 above 7Fh.
+// Code page 437 above 7Fh, and the way back from its characters.
 #include "cp437.h"
+
+#include <cstring>
+
+#include "console_text.h"
+
+namespace {
+
+constexpr unsigned char no_byte = 0;
+
+// The byte of `character`, ASCII included; no_byte where there is none.
+unsigned char byte_of(char16_t character) {
+  if (character < 0x80) return static_cast<unsigned char>(character);
+  for (unsigned i = 0; i < 128; ++i) {
+    if (cp437_high[i] == character) return static_cast<unsigned char>(0x80 + i);
+  }
+  return no_byte;
+}
+
+}  // namespace
 
 const char16_t cp437_high[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80h Ç ü é â ä à å ç
@@ -19,3 +38,30 @@ const char16_t cp437_high[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0h ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h ° ∙ · √ ⁿ ² ■ nbsp
 };
+
+unsigned char cp437_byte(char16_t character) {
+  const unsigned char byte = byte_of(character);
+  return byte == no_byte && character != 0 ? '?' : byte;
+}
+
+bool utf8_to_cp437(const char* text, char* out) {
+  // A piece at a time, so that no buffer is needed for the whole text; a
+  // character is never split between pieces.
+  constexpr std::size_t piece_max = 64;
+  char16_t wide[piece_max];
+  for (std::size_t size = std::strlen(text); size != 0;) {
+    const std::size_t piece = utf8_piece_size(text, size, piece_max);
+    const std::size_t n = utf8_to_utf16(text, piece, wide);
+    for (std::size_t i = 0; i < n; ++i) {
+      // A byte that is not part of a character reads as U+FFFD, which the
+      // code page lacks too.
+      const unsigned char byte = byte_of(wide[i]);
+      if (byte == no_byte) return false;
+      *out++ = static_cast<char>(byte);
+    }
+    text += piece;
+    size -= piece;
+  }
+  *out = '\0';
+  return true;
+}

@@ -80,6 +80,13 @@ extern const path_syntax system_paths;
 // whole, that line split by the program's own rule (split_command_tail).
 void system_arguments(int& argc, char**& argv);
 
+// Adds after the search keys (argv[1] on) each key's form in the code page
+// a DOS program would have been given it in, where that form exists and
+// differs, so that a manual in either encoding is found: on Windows, whose
+// keys are UTF-8, the console's OEM code page; on POSIX, when the locale is
+// UTF-8, code page 437.
+void add_key_forms(int& argc, char**& argv);
+
 // The host the program runs on.
 host& system_host();
 

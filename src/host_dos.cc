@@ -240,6 +240,10 @@ void system_arguments(int& argc, char**& argv) {
   argv = args;
 }
 
+// The keys come in the code page DOS reads the manual in: they have no
+// other form to add.
+void add_key_forms(int&, char**&) {}
+
 // Built in place on first use: a static object would want constructors
 // run at start and its destructor registered for the end.
 host& system_host() {

@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "cp437.h"
 #include "host.h"
+#include "key_forms.h"
 #include "manual.h"
 #include "terminal_keys.h"
 
@@ -241,6 +244,16 @@ bool names_utf8(const char* locale) {
   return false;
 }
 
+// Whether the user's locale is UTF-8: the first of LC_ALL, LC_CTYPE and
+// LANG that is set and not empty names it.
+bool locale_is_utf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return names_utf8(value);
+  }
+  return false;
+}
+
 class posix_host final : public host {
  public:
   posix_host() { catch_signals(); }
@@ -291,15 +304,7 @@ class posix_host final : public host {
     return size.ws_row;
   }
 
-  // The character set the user's locale names: the first of LC_ALL,
-  // LC_CTYPE and LANG that is set and not empty.
-  bool terminal_takes_utf8() override {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(name);
-      if (value != nullptr && value[0] != '\0') return names_utf8(value);
-    }
-    return false;
-  }
+  bool terminal_takes_utf8() override { return locale_is_utf8(); }
 
   bool write_stdout(const char* text, std::size_t size) override {
     if (write_all(STDOUT_FILENO, text, size)) return true;
@@ -399,6 +404,16 @@ class posix_host final : public host {
 
 // The shell has split the command line already.
 void system_arguments(int&, char**&) {}
+
+void add_key_forms(int& argc, char**& argv) {
+  if (!locale_is_utf8()) return;
+  add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
+    form.assign(std::strlen(key) + 1, '\0');
+    if (!utf8_to_cp437(key, &form[0])) return false;
+    form.resize(std::strlen(form.c_str()));
+    return true;
+  });
+}
 
 host& system_host() {
   static posix_host the_host;

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "command_tail.h"
 #include "console_keys.h"
 #include "console_text.h"
 #include "host.h"
+#include "key_forms.h"
 #include "manual.h"
 
 // The root is that of the current directory's drive, or of its share when
@@ -420,6 +422,28 @@ void system_arguments(int& argc, char**& argv) {
   const std::size_t count = split_command_tail(text.data(), args.data() + 1, args.size() - 2);
   argc = static_cast<int>(count + 1);
   argv = args.data();
+}
+
+void add_key_forms(int& argc, char**& argv) {
+  add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
+    // The code page DOS programs are given their command line in.
+    UINT page = GetConsoleCP();
+    if (page == 0) page = GetOEMCP();
+    const int size = static_cast<int>(std::strlen(key));
+    std::vector<wchar_t> wide(static_cast<std::size_t>(size) + 1);
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, key, size, wide.data(), size + 1);
+    if (units <= 0) return false;
+    // Two bytes at the most for each unit, in a code page of two-byte
+    // characters.
+    form.assign(2 * static_cast<std::size_t>(units), '\0');
+    BOOL lacking = FALSE;
+    const int bytes = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), units, &form[0],
+                                          static_cast<int>(form.size()), nullptr, &lacking);
+    if (bytes <= 0 || lacking != FALSE) return false;
+    form.resize(static_cast<std::size_t>(bytes));
+    return true;
+  });
 }
 
 host& system_host() {

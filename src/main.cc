@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv) {
   system_arguments(argc, argv);
+  add_key_forms(argc, argv);
   return lookup_main(argc, argv, system_host(), system_paths, system_manual_block());
 }

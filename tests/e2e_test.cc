@@ -93,6 +93,29 @@ struct fixture_run {
   std::string err() const { return readable_stderr(read_file(dir.file("stderr"))); }
 };
 
+// A manual of DOS days holds code page 437; a newer one UTF-8. In a UTF-8
+// locale a key is tried in code page 437 too, where all its characters are
+// there; a section is still shown once.
+TEST(keys, beyond_ascii_find_a_code_page_437_heading_in_a_utf8_locale) {
+  const std::string cp437 = frame + "\n* CAF\x82 \xC4 * code page 437\n" + frame + "\none\n";
+  const std::string utf8 = frame + "\n* CAF\xC3\xA9 * UTF-8\n" + frame + "\ntwo\n";
+  const std::string latin1 = frame + "\n* CAF\xE9 * Latin-1\n" + frame + "\nthree\n";
+  const struct {
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {"LC_ALL=C.UTF-8", cp437 + utf8},
+      {"LC_ALL=C", utf8},
+  };
+  for (const auto& c : cases) {
+    // "café" and "─" (C4h in code page 437) both match the first section.
+    fixture_run r(cp437 + utf8 + latin1, {"caf\xC3\xA9", "\xE2\x94\x80"});
+    r.request.env = {c.locale};
+    EXPECT_EQ(run_zelman(r.request).status, 0) << c.locale;
+    EXPECT_EQ(r.out(), c.shown) << c.locale;
+  }
+}
+
 TEST(faults, full_disk_is_reported_and_fails) {
   fixture_run r(sample_manual());
   r.request.out.path = "/dev/full";

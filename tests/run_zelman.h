@@ -114,6 +114,8 @@ struct run_request {
   // The largest file the run may write, in bytes; a write past it fails
   // with EFBIG, as on a full disk. Negative: no limit.
   long file_size_limit = -1;
+  // Variables set for the run, each "NAME=VALUE".
+  std::vector<std::string> env;
 };
 
 struct run_outcome {
@@ -148,6 +150,10 @@ inline run_outcome run_zelman(const run_request& request) {
       connect(request.err, 2, O_WRONLY | O_CREAT | O_TRUNC);
     }
     if (chdir(request.dir.c_str()) != 0) _exit(126);
+    for (const std::string& variable : request.env) {
+      const std::size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     if (request.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: the write fails instead
       const rlimit limit{static_cast<rlim_t>(request.file_size_limit),

@@ -143,6 +143,15 @@ std::string quoted(const std::string& arg) {
   return arg.find_first_of(" \t") == std::string::npos ? q : "\"" + q + "\"";
 }
 
+// UTF-8 text as UTF-16, zero-terminated.
+std::vector<wchar_t> wide(const std::string& text) {
+  std::vector<wchar_t> units(text.size() + 1, L'\0');
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    units.data(), static_cast<int>(units.size()));
+  units.resize(static_cast<std::size_t>(std::max(n, 0)) + 1);
+  return units;
+}
+
 HANDLE inheritable(HANDLE handle) {
   SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   return handle;
@@ -192,17 +201,17 @@ run_outcome run_zelman(const run_request& request) {
     for (const std::string& arg : request.args)
       command += " " + quoted(arg);
   }
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      request.dir.c_str(), &startup, &process);
+  // The command line in UTF-16, as a user's keys reach a program.
+  std::vector<wchar_t> line = wide(command);
+  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      wide(request.dir).data(), &startup, &process);
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
@@ -346,6 +355,26 @@ TEST(command_line, empty_quotes_are_no_key) {
 }
 
 const std::string frame(40, '*');
+
+// A key reaches the program as characters: it finds the manual's text in
+// UTF-8 and in the console's code page, which DOS gave its programs; a
+// section is still shown once.
+TEST(command_line, keys_beyond_ascii_find_utf8_and_code_page_headings) {
+  const auto section = [](const std::string& heading) {
+    return frame + "\r\n* " + heading + " * title\r\n" + frame + "\r\nbody\r\n";
+  };
+  // "café" and "─" (C4h in code page 437) both match the first.
+  const std::string shown =
+      section("CAF\x82 \xC4") + section("CAF\xC3\xA9") + section("\xE2\x94\x80");
+  temp_dir dir;
+  write_file(dir.file("zelman.txt"), shown + section("CAF\xE9"));  // Latin-1: not found
+  run_request request;
+  request.dir = dir.path();
+  request.args = {"caf\xC3\xA9", "\xE2\x94\x80"};
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(outcome.status, 0u);
+  EXPECT_EQ(outcome.out, shown);
+}
 
 // 40 sections of 8 lines: 320 lines, 13 page pauses and the last prompt.
 std::string sample_manual() {

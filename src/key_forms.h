@@ -1,0 +1,15 @@
+// The other form of each search key, for the hosts whose keys may come in
+// another encoding than the manual's.
+#ifndef ZELMAN_KEY_FORMS_H_
+#define ZELMAN_KEY_FORMS_H_
+
+#include <string>
+
+// Gives the other form of `key` in `form`; false where it has none.
+using key_form_function = bool (*)(const char* key, std::string& form);
+
+// Adds after the keys (argv[1] on) the form `form_of` gives each, where it
+// differs from the key. The new vector stays valid for the run.
+void add_forms_of_keys(int& argc, char**& argv, key_form_function form_of);
+
+#endif  // ZELMAN_KEY_FORMS_H_
