@@ -89,7 +89,7 @@ class Drive:
             with open(config, "w") as f:
                 f.write(CONFIG)
             env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
-            command = ["dosbox", "-conf", config, "-c", "mount c " + self.path, "-c", "c:",
+            command = [os.environ.get("ZELMAN_DOSBOX", "dosbox"), "-conf", config, "-c", "mount c " + self.path, "-c", "c:",
                        "-c", "call RUN.BAT", "-c", "exit"]
             subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
