@@ -38,8 +38,13 @@ constexpr int status_trouble = 2;
 class output {
  public:
   explicit output(host& h) : host_(h) {}
-  bool write(const std::string& text) {
+  bool write(std::string text) {
     if (failed_ || text.empty()) return !failed_;
+    // Text in the system's line ends, as the console hands zelman's.
+    if (host_.line_ends_in_cr_lf()) {
+      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, 1, '\r');
+    }
     if (host_.write_stdout(text.data(), text.size())) return true;
     failed_ = true;
     write_stderr_text(host_, program);

@@ -39,7 +39,17 @@ constexpr std::size_t shown_place_size = 24;
 // `place` as a path written with `separator`, from the current directory
 // ("./zelman.txt") or the root ("/zel/zelman.txt"); in upper case, as the
 // DOS program showed it, when `upper_case` is set.
-void show_place(const manual_place& place, char separator, bool upper_case,
-                char (&shown)[shown_place_size]);
+inline void show_place(const manual_place& place, char separator, bool upper_case,
+                       char (&shown)[shown_place_size]) {
+  std::size_t n = 0;
+  if (!place.under_root) shown[n++] = '.';
+  shown[n++] = separator;
+  for (const char* p = place.path; *p != '\0' && n + 1 < shown_place_size; ++p) {
+    char c = *p == '/' ? separator : *p;
+    if (upper_case && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    shown[n++] = c;
+  }
+  shown[n] = '\0';
+}
 
 #endif  // ZELMAN_MANUAL_PLACES_H_

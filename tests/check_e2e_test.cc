@@ -9,33 +9,27 @@
 
 namespace {
 
-// A case is a directory holding `manual`, copied in as zelman.txt or under
-// the name in `manual_name`; `args`, one argument a line, "zelman.txt" when
-// it is missing and none when it is empty; and the expected `stdout`,
-// `stderr` and exit `status`.
+// A case (golden.h) whose `args` are zelman-check's: "zelman.txt" when it is
+// missing and none when it is empty.
 class check_golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(check_golden, matches_its_expected_output) {
-  const std::string cases = ZELMAN_CHECK_CASES_DIR "/" + GetParam() + "/";
+  const golden_case c(ZELMAN_CHECK_CASES_DIR "/" + GetParam() + "/");
   temp_dir dir;
-  run_request request;
-  request.dir = dir.path();
-  if (exists(cases + "manual")) {
-    std::string name = "zelman.txt";
-    if (exists(cases + "manual_name")) name = lines_of(read_file(cases + "manual_name")).at(0);
-    write_file(dir.file(name), read_file(cases + "manual"));
-  } else if (machine_has_a_manual()) {
+  ASSERT_TRUE(c.install_manual(dir.path(), '/'));
+  if (!c.has_manual && machine_has_a_manual()) {
     GTEST_SKIP() << "this machine has a manual under its root";
   }
-  request.args = {"zelman.txt"};
-  if (exists(cases + "args")) request.args = lines_of(read_file(cases + "args"));
+  run_request request;
+  request.dir = dir.path();
+  request.args = c.has_args ? c.args : std::vector<std::string>{"zelman.txt"};
   request.out.path = dir.file("stdout");
   request.err.path = dir.file("stderr");
 
   const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(read_file(dir.file("stdout")), read_file(cases + "stdout"));
-  EXPECT_EQ(read_file(dir.file("stderr")), read_file(cases + "stderr"));
-  EXPECT_EQ(std::to_string(outcome.status) + "\n", read_file(cases + "status"));
+  EXPECT_EQ(read_file(dir.file("stdout")), c.out);
+  EXPECT_EQ(read_file(dir.file("stderr")), c.err);
+  EXPECT_EQ(outcome.status, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, check_golden,

@@ -11,71 +11,33 @@
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
-
-// Standard error with each prompt and its eraser written as "[prompt]" and a
-// line feed, so that the golden files stay readable. Only the exact bytes are
-// replaced: a prompt or eraser that is off in any byte shows as it is.
-std::string readable_stderr(std::string err) {
-  const std::string pause = prompt + eraser;
-  for (std::size_t at = 0; (at = err.find(pause, at)) != std::string::npos;) {
-    err.replace(at, pause.size(), "[prompt]\n");
-    at += 9;
-  }
-  return err;
-}
-
-// A golden case is a directory holding: `args`, one search key a line;
-// `manual`, copied in as zelman.txt, or under the name in `manual_name`;
-// `keys`, the bytes of standard input; and the expected `stdout`, `stderr`
-// (readable form) and exit `status`.
+// A golden case (golden.h) run with both outputs to files.
 class golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(golden, matches_its_expected_output) {
-  const std::string cases = ZELMAN_CASES_DIR "/" + GetParam() + "/";
+  const golden_case c(ZELMAN_CASES_DIR "/" + GetParam() + "/");
   temp_dir dir;
-  run_request request;
-  request.dir = dir.path();
-  if (exists(cases + "manual")) {
-    std::string name = "zelman.txt";
-    if (exists(cases + "manual_name")) {
-      const std::vector<std::string> lines = lines_of(read_file(cases + "manual_name"));
-      ASSERT_EQ(lines.size(), 1u) << "manual_name holds one name and its line feed";
-      name = lines[0];
-    }
-    write_file(dir.file(name), read_file(cases + "manual"));
-  } else if (machine_has_a_manual()) {
+  ASSERT_TRUE(c.install_manual(dir.path(), '/'));
+  if (!c.has_manual && machine_has_a_manual()) {
     GTEST_SKIP() << "this machine has a manual under its root";
   }
-  if (exists(cases + "args")) request.args = lines_of(read_file(cases + "args"));
-  if (exists(cases + "keys")) request.in.path = cases + "keys";
+  run_request request;
+  request.dir = dir.path();
+  request.args = c.args;
+  if (!c.keys_path.empty()) request.in.path = c.keys_path;
   request.out.path = dir.file("stdout");
   request.err.path = dir.file("stderr");
 
   const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(read_file(dir.file("stdout")), read_file(cases + "stdout"));
-  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), read_file(cases + "stderr"));
-  EXPECT_EQ(std::to_string(outcome.status) + "\n", read_file(cases + "status"));
+  EXPECT_EQ(read_file(dir.file("stdout")), c.out);
+  EXPECT_EQ(readable_stderr(read_file(dir.file("stderr"))), c.err);
+  EXPECT_EQ(outcome.status, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names(ZELMAN_CASES_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            return case_test_name(param.param);
                          });
-
-const std::string frame(40, '*');
-
-std::string sample_manual() {
-  std::string m = "Preface.\r\n";
-  for (int n = 0; n < 40; ++n) {
-    m += frame + "\r\n* TOPIC" + std::to_string(n) + " * Topic " + std::to_string(n) + "\r\n" +
-         frame + "\r\n";
-    for (int line = 0; line < 5; ++line)
-      m += "Text of topic " + std::to_string(n) + ".\r\n";
-  }
-  return m;
-}
 
 // A run in a directory holding `manual`, with both outputs to files unless
 // the test says otherwise.

@@ -24,8 +24,6 @@
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -366,8 +364,6 @@ class terminal_run {
   pid_t job_ = -1;
   int status_ = not_ended;
 };
-
-const std::string frame(40, '*');
 
 // A manual with one section of `lines` body lines, "line 1" and on.
 std::string long_section(int lines) {

@@ -3,7 +3,6 @@
 #ifndef ZELMAN_TESTS_RUN_ZELMAN_H_
 #define ZELMAN_TESTS_RUN_ZELMAN_H_
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,13 +12,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "manual_places.h"
+#include "golden.h"
 
 // A temporary directory, removed with everything in it.
 class temp_dir {
@@ -42,49 +38,6 @@ class temp_dir {
  private:
   std::string path_;
 };
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-// The lines of `text` that a line feed ends, without it.
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    lines.push_back(text.substr(begin, end - begin));
-  }
-  return lines;
-}
-
-// The golden cases in `dir`, one directory each, in byte order.
-inline std::vector<std::string> case_names(const char* dir) {
-  std::vector<std::string> names;
-  if (DIR* listing = opendir(dir)) {
-    while (const dirent* entry = readdir(listing)) {
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    closedir(listing);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// A case's name as a test's name, which may hold no '-'.
-inline std::string case_test_name(std::string name) {
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
 
 // True when this machine keeps a manual in one of the places under its root,
 // which would answer the runs that expect none.

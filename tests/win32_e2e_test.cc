@@ -14,13 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "manual_places.h"
+#include "golden.h"
 #include "win32_files.h"
 
 namespace {
-
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 
 // A path of the machine that built the tests: under wine its root is
 // drive Z:.
@@ -28,56 +25,6 @@ std::string native_path(std::string path) {
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
-}
-
-std::string with_cr_lf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
-}
-
-// Standard error with each prompt and its eraser as "[prompt]" and a line
-// end, as the golden files write it.
-std::string readable_stderr(std::string err) {
-  replace_all(err, prompt + eraser, "[prompt]\r\n");
-  return err;
-}
-
-std::string read_file(const std::string& path) {
-  std::string text;
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0 && got != 0)
-    text.append(buffer, got);
-  CloseHandle(file);
-  return text;
-}
-
-bool exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  ASSERT_TRUE(write_whole_file(path, text)) << path;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-    lines.push_back(text.substr(begin, end - begin));
-  return lines;
 }
 
 // A directory of its own for a run, removed with everything in it.
@@ -230,80 +177,83 @@ run_outcome run_zelman(const run_request& request) {
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   if (request.out == out_to::file) outcome.out = read_file(out_path);
-  outcome.err = readable_stderr(read_file(err_path));
+  outcome.err = readable_stderr(read_file(err_path), "\r\n");
   return outcome;
 }
 
-std::vector<std::string> case_names() {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  const HANDLE find = FindFirstFileA((native_path(ZELMAN_CASES_DIR) + "\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (entry.cFileName[0] != '.') names.emplace_back(entry.cFileName);
-  } while (FindNextFileA(find, &entry) != 0);
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
+// Whether a case's arguments can stand on a command line: it holds no empty
+// argument, and gives a program characters rather than bytes (keys beyond
+// ASCII have tests of their own).
+bool on_a_command_line(const std::vector<std::string>& args) {
+  return std::none_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg.empty() || std::any_of(arg.begin(), arg.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+  });
 }
 
-// The golden files hold the POSIX forms of the places, each on a line.
-std::string windows_places(std::string err) {
-  for (const manual_place& place : manual_places) {
-    char posix[shown_place_size];
-    char windows[shown_place_size];
-    show_place(place, '/', true, posix);
-    show_place(place, '\\', true, windows);
-    replace_all(err, "\n" + std::string(posix) + "\n", "\n" + std::string(windows) + "\n");
-  }
-  return err;
+// True when the drive of `dir` keeps a manual under its root.
+bool drive_has_a_manual(const std::string& dir) {
+  return std::any_of(std::begin(manual_places), std::end(manual_places),
+                     [&](const manual_place& p) {
+                       return p.under_root && exists(dir.substr(0, 2) + "\\" + native_path(p.path));
+                     });
 }
 
-// A golden case (see CONTRIBUTING.md) with its expected text in CR LF, run
-// with standard output to a file and to a pipe.
+std::string test_name(const ::testing::TestParamInfo<std::string>& param) {
+  return case_test_name(param.param);
+}
+
+// A golden case (golden.h) with its expected text in CR LF and the places
+// in their Windows form, run with standard output to a file and to a pipe.
 class golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(golden, matches_its_expected_output_in_cr_lf) {
-  const std::string cases = native_path(ZELMAN_CASES_DIR) + "\\" + GetParam() + "\\";
-  const std::string expected_out = with_cr_lf(read_file(cases + "stdout"));
-  const std::string expected_err = with_cr_lf(windows_places(read_file(cases + "stderr")));
-  const std::string expected_status = read_file(cases + "status");
-  std::vector<std::string> args;
-  if (exists(cases + "args")) args = lines_of(read_file(cases + "args"));
-  // A command line holds no empty argument, and gives a program characters
-  // rather than bytes: keys beyond ASCII have tests of their own.
-  for (const std::string& arg : args) {
-    if (arg.empty()) GTEST_SKIP() << "a command line holds no empty argument";
-    for (const char c : arg) {
-      if (static_cast<unsigned char>(c) > 0x7F) GTEST_SKIP() << "a key beyond ASCII";
-    }
-  }
+  const golden_case c(native_path(ZELMAN_CASES_DIR) + "\\" + GetParam() + "\\");
+  if (!on_a_command_line(c.args)) GTEST_SKIP() << "no command line gives these keys";
   for (const out_to out : {out_to::file, out_to::pipe}) {
     temp_dir dir;
+    ASSERT_TRUE(c.install_manual(dir.path(), '\\'));
+    if (!c.has_manual && drive_has_a_manual(dir.path())) GTEST_SKIP() << "a manual under the root";
     run_request request;
     request.dir = dir.path();
     request.out = out;
-    request.args = args;
-    if (exists(cases + "manual")) {
-      std::string name = "zelman.txt";
-      if (exists(cases + "manual_name")) name = lines_of(read_file(cases + "manual_name")).at(0);
-      write_file(dir.file(name), read_file(cases + "manual"));
-    }
-    if (exists(cases + "keys")) request.keys_path = cases + "keys";
+    request.args = c.args;
+    request.keys_path = c.keys_path;
     const run_outcome outcome = run_zelman(request);
     const char* to = out == out_to::file ? "to a file" : "to a pipe";
-    EXPECT_EQ(outcome.out, expected_out) << to;
-    EXPECT_EQ(outcome.err, expected_err) << to;
-    EXPECT_EQ(std::to_string(outcome.status) + "\n", expected_status) << to;
+    EXPECT_EQ(outcome.out, with_cr_lf(c.out)) << to;
+    EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', true))) << to;
+    EXPECT_EQ(static_cast<int>(outcome.status), c.status) << to;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, golden, ::testing::ValuesIn(case_names()),
-                         [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string name = param.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(cases, golden,
+                         ::testing::ValuesIn(case_names(native_path(ZELMAN_CASES_DIR))), test_name);
+
+// zelman-check's golden cases, its places and the names given it in their
+// Windows form, its text in CR LF.
+class check_golden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(check_golden, matches_its_expected_output_in_cr_lf) {
+  const golden_case c(native_path(ZELMAN_CHECK_CASES_DIR) + "\\" + GetParam() + "\\");
+  temp_dir dir;
+  ASSERT_TRUE(c.install_manual(dir.path(), '\\'));
+  if (!c.has_manual && drive_has_a_manual(dir.path())) GTEST_SKIP() << "a manual under the root";
+  run_request request;
+  request.binary = ZELMAN_CHECK_BINARY;
+  request.dir = dir.path();
+  request.args = c.has_args ? c.args : std::vector<std::string>{"zelman.txt"};
+  for (std::string& arg : request.args)
+    arg = places_with_separator(arg, '\\', false);
+  const run_outcome outcome = run_zelman(request);
+  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(c.out, '\\', false)));
+  EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', false)));
+  EXPECT_EQ(static_cast<int>(outcome.status), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, check_golden,
+                         ::testing::ValuesIn(case_names(native_path(ZELMAN_CHECK_CASES_DIR))),
+                         test_name);
 
 // The command line after the program's name, split by the program's rule
 // (the unit tests hold the rule's table): zelman-check names each argument
@@ -354,8 +304,6 @@ TEST(command_line, empty_quotes_are_no_key) {
   EXPECT_EQ(outcome.status, 1u);
 }
 
-const std::string frame(40, '*');
-
 // A key reaches the program as characters: it finds the manual's text in
 // UTF-8 and in the console's code page, which DOS gave its programs; a
 // section is still shown once.
@@ -374,18 +322,6 @@ TEST(command_line, keys_beyond_ascii_find_utf8_and_code_page_headings) {
   const run_outcome outcome = run_zelman(request);
   EXPECT_EQ(outcome.status, 0u);
   EXPECT_EQ(outcome.out, shown);
-}
-
-// 40 sections of 8 lines: 320 lines, 13 page pauses and the last prompt.
-std::string sample_manual() {
-  std::string m = "Preface.\r\n";
-  for (int n = 0; n < 40; ++n) {
-    m += frame + "\r\n* TOPIC" + std::to_string(n) + " * Topic " + std::to_string(n) + "\r\n" +
-         frame + "\r\n";
-    for (int line = 0; line < 5; ++line)
-      m += "Text of topic " + std::to_string(n) + ".\r\n";
-  }
-  return m;
 }
 
 std::string prompts(int count) {

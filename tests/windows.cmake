@@ -7,12 +7,13 @@ gtest_add_tests(TARGET zelman_unit_tests TEST_LIST zelman_windows_tests)
 
 # Golden cases and runs with standard output to a file, a pipe and NUL.
 add_executable(zelman_win32_e2e_tests win32_e2e_test.cc)
-target_link_libraries(zelman_win32_e2e_tests PRIVATE zelman_core GTest::gtest_main)
+target_link_libraries(zelman_win32_e2e_tests PRIVATE GTest::gtest_main)
 target_compile_options(zelman_win32_e2e_tests PRIVATE ${zelman_warnings})
 target_compile_definitions(zelman_win32_e2e_tests PRIVATE
   ZELMAN_BINARY="$<TARGET_FILE:zelman>"
   ZELMAN_CHECK_BINARY="$<TARGET_FILE:zelman-check>"
-  ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases")
+  ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
+  ZELMAN_CHECK_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/check_cases")
 add_dependencies(zelman_win32_e2e_tests zelman zelman-check)
 gtest_add_tests(TARGET zelman_win32_e2e_tests TEST_LIST zelman_e2e_tests)
 list(APPEND zelman_windows_tests ${zelman_e2e_tests})
