@@ -59,6 +59,10 @@ def main():
                 manual_name = read(os.path.join(case, "manual_name"), b"zelman.txt")
                 drive.write(folder + "\\" + manual_name.split(b"\n")[0].decode(), manual)
             drive.write(folder + "\\KEYS", read(os.path.join(case, "keys"), b""))
+            if b"" in args and any(args):
+                # Its expectation on DOS is that of the case without its
+                # empty keys, which no case's files hold.
+                sys.exit("%s: an empty key beside others has no DOS expectation" % name)
             source = case if any(args) or not args else no_key
             messages = read(os.path.join(source, "stderr")).replace(b"[prompt]\n", b"")
             rows = messages.replace(b"/", b"\\").split(b"\n")[:-1]
