@@ -1,7 +1,7 @@
 // What a DOS program of the project needs of a C library and of the C++
-// runtime: the string functions the code calls (the compiler calls memcpy
-// and memset of itself too), and the few entry points a class with a
-// virtual destructor refers to.
+// runtime: the string functions the code calls (the compiler may call
+// memcpy and memset of itself too), and the deletion a class with a virtual
+// destructor refers to.
 #include <cstddef>
 
 extern "C" {
@@ -10,15 +10,6 @@ void* memcpy(void* to, const void* from, std::size_t size) {
   void* const result = to;
   asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(size) : : "memory");
   return result;
-}
-
-void* memmove(void* to, const void* from, std::size_t size) {
-  auto* t = static_cast<unsigned char*>(to);
-  const auto* f = static_cast<const unsigned char*>(from);
-  if (t <= f || t >= f + size) return memcpy(to, from, size);
-  while (size-- != 0)
-    t[size] = f[size];
-  return to;
 }
 
 void* memset(void* to, int byte, std::size_t size) {
@@ -71,24 +62,10 @@ std::size_t strspn(const char* text, const char* accept) {
   return n;
 }
 
-char* strstr(const char* text, const char* part) {
-  const std::size_t size = strlen(part);
-  for (; *text != '\0' || size == 0; ++text) {
-    if (memcmp(text, part, size) == 0) return const_cast<char*>(text);
-    if (*text == '\0') break;
-  }
-  return nullptr;
-}
-
-// Called only if a pure virtual function were called: end the run.
-void __cxa_pure_virtual() {
-  asm volatile("int $0x21" : : "a"(0x4CFF));
-  __builtin_unreachable();
-}
-
 }  // extern "C"
 
-// A virtual destructor's deleting form refers to these; nothing is ever
-// allocated, so nothing is ever deleted.
+// A virtual destructor's deleting form refers to the sized one, which
+// comes with the plain one; nothing is ever allocated, so nothing is ever
+// deleted.
 void operator delete(void*) noexcept {}
 void operator delete(void*, std::size_t) noexcept {}
