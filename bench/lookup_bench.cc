@@ -110,6 +110,50 @@ void lookup(benchmark::State& state) {
 }
 BENCHMARK(lookup)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
+// A lookup in a CR LF manual of star lines only, range(0) its layout
+// (bullets, lone stars, boxes), with a key that matches nothing and one
+// each of whose letters every bullet line holds.
+void lookup_star_lines(benchmark::State& state, const char* key_text) {
+  using manual_generator::layout;
+  static const std::string manuals[3] = {
+      [] {
+        std::string m;
+        manual_generator::generate(
+            64ULL << 20, true, [&](const std::string& t) { m += t; }, layout::bullets);
+        return m;
+      }(),
+      [] {
+        std::string m;
+        manual_generator::generate(
+            64ULL << 20, true, [&](const std::string& t) { m += t; }, layout::stars);
+        return m;
+      }(),
+      [] {
+        std::string m;
+        manual_generator::generate(
+            64ULL << 20, true, [&](const std::string& t) { m += t; }, layout::boxes);
+        return m;
+      }(),
+  };
+  const std::string& m = manuals[state.range(0) - 1];
+  for (auto _ : state) {
+    memory_host h(m);
+    std::string name = "zelman";
+    std::string key = key_text;
+    char* argv[] = {&name[0], &key[0]};
+    benchmark::DoNotOptimize(lookup_main(2, argv, h, "/", block));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
+}
+void lookup_star_lines_no_match(benchmark::State& state) {
+  lookup_star_lines(state, "zzzqqq");
+}
+void lookup_star_lines_common_letters(benchmark::State& state) {
+  lookup_star_lines(state, "items");
+}
+BENCHMARK(lookup_star_lines_no_match)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(lookup_star_lines_common_letters)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -45,7 +45,7 @@ std::vector<chunk> read_chunks(const std::string& text) {
     // The reader copies a chunk and its terminator only, so a zero-filled
     // buffer shows the bytes that follow a zero byte inside the chunk.
     std::memset(line, 0, sizeof line);
-    if (!reader.read_line(line)) break;
+    if (reader.read_line(line) == 0) break;
     held = line_chars;
     while (held != 0 && line[held - 1] == '\0')
       --held;

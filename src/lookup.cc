@@ -76,11 +76,11 @@ bool key_bytes_to_find(char* const* keys, int key_count, char (&bytes)[257]) {
 // the heading, which stands for both frame lines since the top one was
 // taken by the scan. Returns false when the run must stop.
 bool show_section(manual_reader& reader, console& con, line_buffer& line, line_buffer& after) {
-  if (!reader.read_line(after)) return con.show_line(line);  // the manual's last line
+  if (reader.read_line(after) == 0) return con.show_line(line);  // the manual's last line
   if (!con.show_line(after) || !con.show_line(line) || !con.show_line(after)) return false;
   // The next frame line, the top of the following box, ends the section and
   // is dropped unseen.
-  while (reader.read_line(line) && !is_frame_line(line)) {
+  while (reader.read_line(line) != 0 && !is_frame_line(line)) {
     if (!con.show_line(line)) return false;
   }
   return true;

@@ -187,6 +187,7 @@ bool manual_reader::skip_line_feed_within(std::size_t room) {
   return true;
 }
 
+// cppcheck-suppress constParameter ; take_chunk writes the line
 bool manual_reader::read_star_line(line_buffer& line) {
   while (skip_to_star_chunk()) {
     const bool known = holds_wanted_;
