@@ -12,13 +12,11 @@
 
 #include "console.h"
 #include "fake_host.h"
+#include "golden.h"
 #include "lookup.h"
 #include "plain_lookup.h"
 
 namespace {
-
-const std::string prompt = prompt_text;
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 
 void check(bool holds, const char* what) {
   if (holds) return;

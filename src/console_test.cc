@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "golden.h"
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 // A prompt and its eraser as they stand in a fake host's transcript.
 const std::string pause = "{" + prompt + "}{" + eraser + "}";
 

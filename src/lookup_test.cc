@@ -9,13 +9,11 @@
 
 #include "console.h"
 #include "fake_host.h"
+#include "golden.h"
 #include "plain_lookup.h"
 
 namespace {
 
-const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
-const std::string frame(40, '*');
 const std::string shown_frame = "* " + std::string(38, '*');
 
 // A well-formed section: top frame, heading, bottom frame, body.

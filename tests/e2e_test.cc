@@ -154,10 +154,13 @@ TEST(faults, directory_in_the_manual_place_counts_as_missing) {
   EXPECT_EQ(read_file(dir.file("stderr")).substr(0, 34), "Cannot find Lumo manual at any of\n");
 }
 
-TEST(faults, output_to_a_device_is_complete) {
+// A device is written unbuffered; the run goes through every page to the
+// end, with no message.
+TEST(faults, output_to_a_device_runs_to_the_end) {
   fixture_run r(sample_manual());
   r.request.out.path = "/dev/null";
   EXPECT_EQ(run_zelman(r.request).status, 0);
+  EXPECT_EQ(r.err(), prompts(14));  // /dev/null as standard input: every prompt goes on
 }
 
 TEST(faults, empty_manual_shows_nothing) {

@@ -146,6 +146,14 @@ struct golden_case {
   }
 };
 
+// `count` prompts with their erasers in readable form.
+inline std::string prompts(int count, const std::string& line_end = "\n") {
+  std::string text;
+  for (int n = 0; n < count; ++n)
+    text += "[prompt]" + line_end;
+  return text;
+}
+
 // 40 sections of 8 lines in CR LF: 320 lines, 13 page pauses and the last
 // prompt.
 inline std::string sample_manual() {

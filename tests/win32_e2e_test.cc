@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "golden.h"
-#include "win32_files.h"
 
 namespace {
 
@@ -42,7 +42,10 @@ class temp_dir {
             std::to_string(++count);
     CreateDirectoryA(path_.c_str(), nullptr);
   }
-  ~temp_dir() { remove_tree(path_); }
+  ~temp_dir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   temp_dir(const temp_dir&) = delete;
   temp_dir& operator=(const temp_dir&) = delete;
 
@@ -324,13 +327,6 @@ TEST(command_line, keys_beyond_ascii_find_utf8_and_code_page_headings) {
   EXPECT_EQ(outcome.out, shown);
 }
 
-std::string prompts(int count) {
-  std::string text;
-  for (int n = 0; n < count; ++n)
-    text += "[prompt]\r\n";
-  return text;
-}
-
 struct fixture_run {
   temp_dir dir;
   run_request request;
@@ -358,7 +354,7 @@ TEST(output, nul_takes_everything_and_the_prompts_still_show) {
   r.request.out = out_to::nul;
   const run_outcome outcome = run_zelman(r.request);
   EXPECT_EQ(outcome.status, 0u);
-  EXPECT_EQ(outcome.err, prompts(14));  // NUL as standard input: every prompt goes on
+  EXPECT_EQ(outcome.err, prompts(14, "\r\n"));  // NUL as standard input: every prompt goes on
 }
 
 TEST(faults, write_that_fails_is_reported_with_the_system_reason) {
