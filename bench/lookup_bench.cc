@@ -141,7 +141,7 @@ void lookup_star_lines(benchmark::State& state, const char* key_text) {
     std::string name = "zelman";
     std::string key = key_text;
     char* argv[] = {&name[0], &key[0]};
-    benchmark::DoNotOptimize(lookup_main(2, argv, h, "/", block));
+    benchmark::DoNotOptimize(lookup_main(2, argv, h, path_syntax{"/", '/', "/", false}, block));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
 }
