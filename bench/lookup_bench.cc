@@ -45,8 +45,7 @@ class memory_host final : public host {
   const output_kind kind_;
 };
 
-// The block of every reader here, as a lookup on a POSIX host has it; the
-// benchmarks link no host.
+// The block of every reader here, as large as a lookup on POSIX has it.
 char block_bytes[large_manual_block_size];
 const manual_block block = {block_bytes, sizeof block_bytes};
 

@@ -43,14 +43,6 @@ std::size_t strlen(const char* text) {
   return static_cast<std::size_t>(p - text);
 }
 
-char* strchr(const char* text, int byte) {
-  const char c = static_cast<char>(byte);
-  for (;; ++text) {
-    if (*text == c) return const_cast<char*>(text);
-    if (*text == '\0') return nullptr;
-  }
-}
-
 std::size_t strspn(const char* text, const char* accept) {
   std::size_t n = 0;
   for (; text[n] != '\0'; ++n) {

@@ -37,8 +37,8 @@ bool heading_matches(const char* keywords, char* const* keys, int key_count) {
 int commonness(char c) {
   static const char letters[] = "zqxjkvbpygfwmucldrhsnioate";
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (const char* const p = std::strchr(letters, c); p != nullptr && c != '\0') {
-    return static_cast<int>(p - letters) + 1;
+  for (int i = 0; letters[i] != '\0'; ++i) {
+    if (letters[i] == c) return i + 1;
   }
   if (c == ' ' || c == '\n' || c == '*') return 100;
   if (c >= '0' && c <= '9') return 13;  // as often as 'm'
@@ -90,7 +90,7 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
   if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
-  // A heading without a byte of each key needs no closer look.
+  // A star line that holds none of the bytes looked for matches no key.
   char key_bytes[257];
   if (key_bytes_to_find(keys, key_count, key_bytes)) reader.pass_over_star_lines_without(key_bytes);
   line_buffer line;
