@@ -32,43 +32,13 @@ bool heading_matches(const char* keywords, char* const* keys, int key_count) {
   return false;
 }
 
-// How often a byte stands in English text: letters by their frequency, blanks
-// and stars (every star line has one) most often; higher is more often.
-int commonness(char c) {
-  static const char letters[] = "zqxjkvbpygfwmucldrhsnioate";
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  for (int i = 0; letters[i] != '\0'; ++i) {
-    if (letters[i] == c) return i + 1;
-  }
-  if (c == ' ' || c == '\n' || c == '*') return 100;
-  if (c >= '0' && c <= '9') return 13;  // as often as 'm'
-  return 4;                             // other marks and bytes above 7Fh: as seldom as 'k'
-}
-
-// Writes to `bytes`, each once, one byte of each key, its seldomest in
-// English, in both cases for a letter: a heading a key matches holds that
-// byte of it after its first two characters, "* ". False when a key can
-// match without one: an empty key, or one that begins with a star or a
-// space, which can match those two characters.
-bool key_bytes_to_find(char* const* keys, int key_count, char (&bytes)[257]) {
-  bool seen[256] = {};
-  std::size_t n = 0;
-  const auto add = [&](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!seen[u]) bytes[n++] = c;
-    seen[u] = true;
-  };
+// Whether every heading a key matches holds the key after its first two
+// characters, "* ": not when a key is empty, or begins with a star or a
+// space, and so can match those two.
+bool keys_lie_past_the_star(char* const* keys, int key_count) {
   for (int i = 0; i < key_count; ++i) {
-    const char* const key = keys[i];
-    if (key[0] == '\0' || key[0] == '*' || key[0] == ' ') return false;
-    char rarest = key[0];
-    for (const char* p = key + 1; *p != '\0'; ++p) {
-      if (commonness(*p) < commonness(rarest)) rarest = *p;
-    }
-    add(rarest);
-    if (rarest >= 'A' && rarest <= 'Z') add(static_cast<char>(rarest - 'A' + 'a'));
+    if (keys[i][0] == '\0' || keys[i][0] == '*' || keys[i][0] == ' ') return false;
   }
-  bytes[n] = '\0';
   return true;
 }
 
@@ -90,9 +60,9 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
   if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
-  // A star line that holds none of the bytes looked for matches no key.
-  char key_bytes[257];
-  if (key_bytes_to_find(keys, key_count, key_bytes)) reader.pass_over_star_lines_without(key_bytes);
+  // The keyword text is the line upper-cased, so a star line in which no key
+  // occurs, letter case aside, matches none.
+  if (keys_lie_past_the_star(keys, key_count)) reader.pass_over_star_lines_without(keys, key_count);
   line_buffer line;
   line_buffer heading;
   while (reader.read_star_line(line)) {

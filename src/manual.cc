@@ -42,6 +42,25 @@ char ascii_upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The lower-case form of an ASCII letter A to Z; every other byte as it is.
+char lower_case(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// How often a byte stands in English text, higher for more often: letters
+// by their frequency, blanks, line feeds and stars (every star line has
+// one) most often of all.
+int commonness(char c) {
+  static const char letters[] = "zqxjkvbpygfwmucldrhsnioate";
+  c = ascii_upper(c);
+  for (int i = 0; letters[i] != '\0'; ++i) {
+    if (ascii_upper(letters[i]) == c) return i + 1;
+  }
+  if (c == ' ' || c == '\n' || c == '*') return 100;
+  if (c >= '0' && c <= '9') return 13;  // as often as 'm'
+  return 4;                             // other marks and bytes above 7Fh: as seldom as 'k'
+}
+
 }  // namespace
 
 bool manual_reader::refill() {
@@ -130,21 +149,33 @@ bool manual_reader::skip_to_star_chunk() {
       continue;
     }
     if (!only_wanted_) return true;
-    // A star chunk that a line feed ends in this block, before the next
-    // wanted byte, is passed over, and so is every line up to the one that
-    // holds that byte: none of them holds one. A chunk that may go on into
-    // the next block is read whole.
-    const std::size_t wanted = next_wanted(pos_ + 1);
+    // A star chunk that a line feed ends in this block is judged where it
+    // stands: without a byte looked for, or with one but no text, it is
+    // passed over, and so is every line up to the one that holds the next
+    // byte looked for. A chunk that may go on into the next block is read
+    // whole and judged then.
     const char* const lf = find_byte(star, '\n', std::min(end_ - pos_, line_chars));
-    if (lf == nullptr) return true;  // judged when read
-    if (wanted <= static_cast<std::size_t>(lf - block_)) {
-      holds_wanted_ = true;
-      return true;
+    if (lf == nullptr) return true;
+    const std::size_t next = static_cast<std::size_t>(lf - block_) + 1;
+    if (next_wanted(pos_ + 1) < next) {
+      const answer holds = texts_in_chunk(star, lf);
+      holds_text_ = holds == answer::yes;
+      if (holds != answer::no) return true;
     }
-    pos_ = static_cast<std::size_t>(lf - block_) + 1;
-    move_to_line_of(wanted);
+    pos_ = next;
+    move_to_line_of(next_wanted(pos_));
   }
   return false;
+}
+
+manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char* lf) const {
+  // The chunk's bytes after the star are those up to the line feed, less a
+  // CR before it; a text without a line feed cannot take in the line feed.
+  const char* end = lf;
+  if (end != star + 1 && end[-1] == '\r') --end;
+  const auto size = static_cast<std::size_t>(end - star - 1);
+  if (texts_hold_line_feed_ || find_byte(star + 1, '\r', size) != nullptr) return answer::unsure;
+  return holds_text(star + 1, size) ? answer::yes : answer::no;
 }
 
 std::size_t manual_reader::next_wanted(std::size_t from) {
@@ -190,35 +221,79 @@ bool manual_reader::skip_line_feed_within(std::size_t room) {
 // cppcheck-suppress constParameter ; take_chunk writes the line
 bool manual_reader::read_star_line(line_buffer& line) {
   while (skip_to_star_chunk()) {
-    const bool known = holds_wanted_;
-    holds_wanted_ = false;
+    const bool known = holds_text_;
+    holds_text_ = false;
     const std::size_t size = take_chunk(line);
     if (size == 0) return false;
     // The few lines that skip_to_star_chunk cannot judge from the block
     // alone (a CR inside, the block's end, a long line) are judged here.
     if (pass_over_frames_ && line[1] != '\0' && line[2] == '*') continue;
-    if (only_wanted_ && !known && !holds_wanted(line + 1, size - 1)) continue;
+    if (only_wanted_ && !known && !holds_text(line + 1, size - 1)) continue;
     return true;
   }
   return false;
 }
 
-void manual_reader::pass_over_star_lines_without(const char* bytes) {
-  std::size_t count = 0;
-  for (; *bytes != '\0'; ++bytes) {
-    // A chunk never holds a CR, so no line is kept for one.
-    if (*bytes == '\r' || std::memchr(wanted_, *bytes, count) != nullptr) continue;
-    if (count == most_wanted_bytes) return;  // too many to seek: nothing changes
-    wanted_[count++] = *bytes;
+void manual_reader::pass_over_star_lines_without(const char* const* texts, int count) {
+  char bytes[most_wanted_bytes];
+  std::size_t found = 0;
+  const auto add = [&](char c) {
+    if (std::memchr(bytes, c, found) != nullptr) return true;
+    if (found == most_wanted_bytes) return false;
+    bytes[found++] = c;
+    return true;
+  };
+  bool line_feed = false;
+  if (count > static_cast<int>(most_wanted_bytes)) return;
+  for (int i = 0; i < count; ++i) {
+    const char* const text = texts[i];
+    if (*text == '\0') return;  // it occurs everywhere
+    std::size_t seldomest = 0;
+    std::size_t size = 0;
+    for (; text[size] != '\0'; ++size) {
+      if (commonness(text[size]) < commonness(text[seldomest])) seldomest = size;
+      line_feed = line_feed || text[size] == '\n';
+    }
+    text_size_[i] = size;
+    text_sought_[i] = seldomest;
+    // A chunk never holds a CR, so a text with one never occurs.
+    if (text[seldomest] == '\r') continue;
+    const char upper = ascii_upper(text[seldomest]);
+    if (!add(upper) || !add(lower_case(upper))) return;  // too many to seek: nothing changes
   }
-  wanted_count_ = count;
+  std::copy_n(bytes, found, wanted_);
+  wanted_count_ = found;
+  texts_ = texts;
+  text_count_ = count;
+  texts_hold_line_feed_ = line_feed;
   only_wanted_ = true;
   forget_wanted();
 }
 
-bool manual_reader::holds_wanted(const char* text, std::size_t size) const {
-  for (std::size_t i = 0; i != wanted_count_; ++i) {
-    if (std::memchr(text, wanted_[i], size) != nullptr) return true;
+bool manual_reader::holds_text(const char* bytes, std::size_t size) const {
+  for (int i = 0; i < text_count_; ++i) {
+    const char* const text = texts_[i];
+    const std::size_t text_size = text_size_[i];
+    const std::size_t sought = text_sought_[i];
+    if (text_size > size) continue;
+    // Each place of the byte looked for, in either case, where the text
+    // would fit around it.
+    const char* const first = bytes + sought;
+    const std::size_t room = size - text_size + 1;
+    const char upper = ascii_upper(text[sought]);
+    const char lower = lower_case(upper);
+    const char forms[] = {upper, lower};
+    for (std::size_t form = 0; form != (lower == upper ? 1 : 2); ++form) {
+      const char* const end = first + room;
+      for (const char* p = first;
+           (p = find_byte(p, forms[form], static_cast<std::size_t>(end - p))) != nullptr; ++p) {
+        const char* const at = p - sought;
+        std::size_t n = 0;
+        while (n != text_size && ascii_upper(at[n]) == ascii_upper(text[n]))
+          ++n;
+        if (n == text_size) return true;
+      }
+    }
   }
   return false;
 }

@@ -53,13 +53,15 @@ class manual_reader {
   // keys cannot match that text. Most star lines are frame lines.
   void pass_over_frames() { pass_over_frames_ = true; }
 
-  // From now on read_star_line also passes over the star lines that hold
-  // none of `bytes` (zero-terminated) after their star, the chunk's bytes
-  // after a zero byte counted too: for a lookup whose keys can match a
-  // heading only where one of those bytes stands. Beyond
-  // most_wanted_bytes bytes the search for them would cost more than it
-  // saves, and nothing is passed over for them.
-  void pass_over_star_lines_without(const char* bytes);
+  // From now on read_star_line also passes over the star lines in none of
+  // which one of the `count` texts occurs after the star, ASCII letter case
+  // aside, and the chunk's bytes after a zero byte counted too: for a
+  // lookup whose keys can match a heading only there. The texts must stay
+  // as they are while the reader is used. The reader looks for the byte of
+  // each text seldomest in English; beyond most_wanted_bytes texts or such
+  // bytes (two for a letter) that search would cost more than it saves,
+  // and nothing is passed over.
+  void pass_over_star_lines_without(const char* const* texts, int count);
   static constexpr std::size_t most_wanted_bytes = 6;
 
  private:
@@ -79,8 +81,13 @@ class manual_reader {
   // Moves to the start of the line that holds the block's byte `at` (end_
   // for the block's last line), when a line feed stands between.
   void move_to_line_of(std::size_t at);
-  // Whether the `size` bytes at `text` hold a wanted byte.
-  bool holds_wanted(const char* text, std::size_t size) const;
+  // Whether one of the texts occurs in the `size` bytes at `bytes`.
+  bool holds_text(const char* bytes, std::size_t size) const;
+  // Whether one of the texts occurs in the star chunk that a line feed at
+  // `lf` ends, after the star at `star`; unsure when CRs in it would have
+  // to be dropped first, or a text holds a line feed.
+  enum class answer { no, yes, unsure };
+  answer texts_in_chunk(const char* star, const char* lf) const;
 
   manual_source& source_;
   char* const block_;
@@ -92,8 +99,15 @@ class manual_reader {
   std::size_t column_ = 0;
   bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
   bool pass_over_frames_ = false;
-  // The bytes of pass_over_star_lines_without, when it applies.
+  // The texts of pass_over_star_lines_without, when it applies, and the
+  // bytes looked for.
   bool only_wanted_ = false;
+  const char* const* texts_ = nullptr;
+  int text_count_ = 0;
+  // Each text's length and the place in it of its byte looked for.
+  std::size_t text_size_[most_wanted_bytes] = {};
+  std::size_t text_sought_[most_wanted_bytes] = {};
+  bool texts_hold_line_feed_ = false;
   char wanted_[most_wanted_bytes] = {};
   std::size_t wanted_count_ = 0;
   // Known for each wanted byte: its first place at or after sought_from_ is
@@ -104,8 +118,8 @@ class manual_reader {
   // The byte whose line move_to_line_of last looked for, so that the same
   // stretch is not searched twice.
   std::size_t line_sought_for_ = static_cast<std::size_t>(-1);
-  // The star chunk skip_to_star_chunk stopped at is known to hold one.
-  bool holds_wanted_ = false;
+  // The star chunk skip_to_star_chunk stopped at is known to hold a text.
+  bool holds_text_ = false;
 };
 
 // True when the first frame_stars characters of `line` are all '*'.

@@ -101,18 +101,21 @@ TEST(manual_reader, read_error_ends_the_manual) {
 }
 
 // Reads with read_line and read_star_line mixed as `pattern` says (true for
-// read_star_line), and describes what each read gave. With `wanted`, the
-// star lines that hold none of its bytes are passed over.
+// read_star_line), and describes what each read gave. With `sought`, the
+// star lines in which none of its texts occurs are passed over.
+using texts = std::vector<const char*>;
 chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector<bool>& pattern,
                   bool pass_over_frames = false, std::size_t block_size = large_manual_block_size,
-                  const char* wanted = nullptr) {
+                  const texts* sought = nullptr) {
   fake_host h(bytes);
   h.manual.read_limit = limit;
   h.open_manual_file(".", "zelman.txt");
   test_block block(block_size);
   manual_reader reader(h, block.get());
   if (pass_over_frames) reader.pass_over_frames();
-  if (wanted != nullptr) reader.pass_over_star_lines_without(wanted);
+  if (sought != nullptr) {
+    reader.pass_over_star_lines_without(sought->data(), static_cast<int>(sought->size()));
+  }
   chunks result;
   line_buffer line;
   for (const bool star : pattern) {
@@ -129,12 +132,16 @@ bool frame_keywords(const std::string& chunk) {
 }
 
 chunks reference_mixed(const std::string& bytes, const std::vector<bool>& pattern,
-                       bool pass_over_frames = false, const char* wanted = nullptr) {
+                       bool pass_over_frames = false, const texts* sought = nullptr) {
   const chunks all = reference_chunks(bytes);
   const chunks whole = plain_chunk_bytes(bytes);
   // A chunk's bytes after its star, those after a zero byte too.
   const auto unwanted = [&](std::size_t i) {
-    return wanted != nullptr && whole[i].find_first_of(wanted, 1) == std::string::npos;
+    if (sought == nullptr) return false;
+    for (const char* const text : *sought) {
+      if (plain_upper(whole[i]).find(plain_upper(text), 1) != std::string::npos) return false;
+    }
+    return true;
   };
   chunks result;
   std::size_t next = 0;
@@ -194,22 +201,23 @@ TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
                                   ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
                                   : large_manual_block_size;
     const bool frames = round % 2 == 1;
-    const char* const wanted = (round / 2) % 3 == 0 ? nullptr : (round / 2) % 3 == 1 ? "b" : "ay\n";
-    ASSERT_EQ(read_mixed(manual, limit, pattern, frames, block, wanted),
-              reference_mixed(manual, pattern, frames, wanted))
+    const texts choices[] = {{"b"}, {"AY", "\n", "b a"}, {"y*", "Yy"}};
+    const texts* const sought = round % 4 == 0 ? nullptr : &choices[(round / 4) % 3];
+    ASSERT_EQ(read_mixed(manual, limit, pattern, frames, block, sought),
+              reference_mixed(manual, pattern, frames, sought))
         << "round " << round << ", reads of " << limit << ", a block of " << block
-        << (frames ? ", frames passed over" : "") << (wanted != nullptr ? ", wanted bytes" : "");
+        << (frames ? ", frames passed over" : "") << (sought != nullptr ? ", texts sought" : "");
   }
 }
 
-// Star lines passed over for want of a byte, with every block size, so that
-// each line's star, its wanted byte, a piece of 99, a CR, a Ctrl-Z or a zero
-// byte falls at every place against the block's edge.
+// Star lines passed over for want of a text, with every block size, so that
+// each line's star, the text, a piece of 99, a CR, a Ctrl-Z or a zero byte
+// falls at every place against the block's edge.
 TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
   const std::string x98(98, 'x');
   const std::string frame(40, '*');
   const std::vector<std::string> manuals = {
-      "*a\n*Zed\n*b\n*zz\n",
+      "*a\n*Zed\n*b\n*zz\n*zap\n*zeZ\n",
       "*a\n*b\n*c\n*Zed\n*d\n*e\nf\n*Z\n",           // lines without the byte before one with it
       std::string(99, 'x') + "*Zed\n*a\n",           // a star piece after 99 characters
       "*" + x98 + "Z\n*a\n*" + x98 + "\n*Z\n",       // a star piece of exactly 99
@@ -224,11 +232,12 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
   for (const std::string& manual : manuals) {
     for (std::size_t block = 1; block <= manual.size() + 1; ++block) {
       for (const bool frames : {false, true}) {
-        for (const char* const wanted : {"Zz", "\n", "\r"}) {
-          ASSERT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, frames, block, wanted),
-                    reference_mixed(manual, stars, frames, wanted))
-              << testing::PrintToString(manual) << ", a block of " << block << ", wanting "
-              << testing::PrintToString(std::string(wanted))
+        for (const texts& sought : {texts{"Z"}, texts{"ze"}, texts{"\n"}, texts{"Z\n"}, texts{"\r"},
+                                    texts{"A\rZ"}, texts{"AZ"}}) {
+          ASSERT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, frames, block, &sought),
+                    reference_mixed(manual, stars, frames, &sought))
+              << testing::PrintToString(manual) << ", a block of " << block << ", seeking "
+              << testing::PrintToString(std::string(sought[0]))
               << (frames ? ", frames passed over" : "");
         }
       }
@@ -236,18 +245,18 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
   }
 }
 
-TEST(manual_reader, too_many_wanted_bytes_pass_over_nothing) {
+TEST(manual_reader, texts_that_cost_more_to_seek_pass_over_nothing) {
   const std::string manual = "*a\n*b\n*c\n";
   const std::vector<bool> stars(4, true);
-  EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size,
-                       "bcdefgh"),
-            (chunks{"*a\n", "*b\n", "*c\n", "<end>"}));
-  EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size,
-                       "bcdefg"),
-            (chunks{"*b\n", "*c\n", "<end>", "<end>"}));
-  EXPECT_EQ(
-      read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size, ""),
-      (chunks{"<end>", "<end>", "<end>", "<end>"}));
+  const auto read = [&](const texts& sought) {
+    return read_mixed(manual, static_cast<std::size_t>(-1), stars, false, large_manual_block_size,
+                      &sought);
+  };
+  const chunks all = {"*a\n", "*b\n", "*c\n", "<end>"};
+  EXPECT_EQ(read({"B", "C", "D", "E"}), all);  // eight bytes to seek
+  EXPECT_EQ(read({"B", "C", "D"}), (chunks{"*b\n", "*c\n", "<end>", "<end>"}));
+  EXPECT_EQ(read({""}), all);  // an empty text occurs everywhere
+  EXPECT_EQ(read({}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
 }
 
 TEST(frame_line, needs_forty_stars) {
