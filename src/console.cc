@@ -31,6 +31,8 @@ console::console(host& h)
     : host_(h),
       kind_(h.stdout_kind()),
       cr_lf_(h.line_ends_in_cr_lf()),
+      drawn_(kind_ == output_kind::terminal && !h.terminal_is_pc_screen()),
+      row_move_(kind_ != output_kind::terminal || drawn_),
       screen_(kind_ == output_kind::terminal && h.terminal_takes_utf8()) {
   host_.set_keyboard_mode(keyboard_mode::output);
 }
@@ -62,7 +64,7 @@ bool console::show_line(const char* text) {
 
   char out[dos_screen::growth * screen_columns + 2];
   std::size_t n = 0;
-  if (kind_ == output_kind::terminal) {
+  if (drawn_) {
     const bool coloured = screen_.colours_set();
     n = screen_.draw(text, size, out);
     // Told before the colours go out, so that a signal at any point finds
@@ -78,8 +80,9 @@ bool console::show_line(const char* text) {
   }
   // A terminal may defer the wrap after the last column, or be wider than
   // the screen, so it is given the move to the next row; a file is given a
-  // line end for it, so that it keeps the rows the screen showed.
-  if (fills_row) {
+  // line end for it, so that it keeps the rows the screen showed. The PC's
+  // screen has made the move itself.
+  if (fills_row && row_move_) {
     if (kind_ == output_kind::terminal || cr_lf_) out[n++] = '\r';
     out[n++] = '\n';
   }

@@ -58,6 +58,10 @@ class console {
   host& host_;
   const output_kind kind_;
   const bool cr_lf_;
+  // Text is drawn for the terminal, rather than written as it stands.
+  const bool drawn_;
+  // A full row is followed by a move to the next one.
+  const bool row_move_;
   dos_screen screen_;
   int page_count_ = 0;  // lines written since the last page pause
   int page_length_ = page_lines;

@@ -157,6 +157,26 @@ TEST(console, terminal_gets_the_drawn_text) {
   EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\nab\u2190[0\n");
 }
 
+TEST(console, pc_screen_gets_the_text_as_it_stands) {
+  fake_host h;
+  h.kind = output_kind::terminal;
+  h.cr_lf = true;
+  h.pc_screen = true;
+  {
+    console con(h);
+    // The screen moves to the next row after the 80th column by itself, and
+    // draws every byte as its glyph: colour codes reach it too.
+    const std::string c80(80, 'c');
+    ASSERT_TRUE(con.show_line(c80.c_str()));
+    ASSERT_TRUE(con.show_line(std::string(99, 'd').c_str()));
+    ASSERT_TRUE(con.show_line("\x01\x1b[31m\xb3\x7f\n"));
+    ASSERT_TRUE(con.pause_for_key());
+    EXPECT_EQ(h.out, c80 + std::string(80, 'd') + "\x01\x1b[31m\xb3\x7f\r\n");
+  }
+  // The prompt follows the text with no colours put back.
+  EXPECT_EQ(h.transcript.substr(h.out.size()), pause);
+}
+
 TEST(console, colours_are_put_back_before_the_prompt) {
   for (const output_kind kind : {output_kind::terminal, output_kind::device}) {
     fake_host h;

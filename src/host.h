@@ -44,6 +44,11 @@ class host : public manual_source {
   // Whether the terminal standard output is takes UTF-8; when it does not,
   // each byte written to it is one character.
   virtual bool terminal_takes_utf8() = 0;
+  // Whether standard output's terminal is the PC's text screen itself, as
+  // on DOS: it draws every byte as its code page 437 glyph and moves to the
+  // next row after the 80th column by itself, so text goes to it as it
+  // stands, with no move of its own after a full row.
+  virtual bool terminal_is_pc_screen() { return false; }
   // Writes all `size` bytes to standard output, or returns false.
   virtual bool write_stdout(const char* text, std::size_t size) = 0;
   // Why the last write_stdout failed, as a short phrase for a message.

@@ -35,9 +35,9 @@ constexpr std::size_t large_manual_block_size = std::size_t{256} * 1024;
 // line_chars characters that stops after the first line feed.
 class manual_reader {
  public:
-  // Reads through `block`, which the reader uses alone while it lives; any
-  // size from one byte up reads the same chunks. Its bytes need no setting:
-  // only bytes read into it are used.
+  // Reads `source` through `block`, which the reader uses alone while it
+  // lives; any size from one byte up reads the same chunks. Its bytes need
+  // no setting: only bytes read into it are used.
   manual_reader(manual_source& source, manual_block block)
       : source_(source), block_(block.bytes), block_size_(block.size) {}
   manual_reader(const manual_reader&) = delete;

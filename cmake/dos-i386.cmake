@@ -1,0 +1,23 @@
+# Builds the DOS program, a .COM in one 64 KB segment, with the system's own
+# g++: -m16 makes real-mode code that uses 32-bit instructions, so the
+# program needs a 386 or later. There is no C library: src/dos_start.S and
+# src/dos_runtime.cc stand in for what the program uses of one. The tests
+# run the .COM under DOSBox.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+# Read by the build as WIN32 and UNIX are.
+set(DOS TRUE)
+
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_ASM_COMPILER gcc)
+# A test program cannot be linked before the start-up exists.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+# Freestanding: no exceptions, RTTI, unwind tables, thread-safe statics or
+# stack protector, each of which would want a runtime; every function and
+# datum in a section of its own, so that the link keeps only what is used.
+set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie \
+-fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
+-ffunction-sections -fdata-sections")
+set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -no-pie -Wl,--gc-sections")

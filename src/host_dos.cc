@@ -1,0 +1,262 @@
+// The host on DOS: files, standard handles and keys through int 21h.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "command_tail.h"
+#include "host.h"
+#include "manual.h"
+
+// The root is that of the current drive; DOS takes '/' between components
+// as well as '\\'.
+const path_syntax system_paths = {"\\", '\\', "\\/", nullptr};
+
+namespace {
+
+// The registers of a DOS call that its functions take and give.
+struct dos_registers {
+  std::uint16_t ax;
+  std::uint16_t bx;
+  std::uint16_t cx;
+  std::uint16_t dx;
+};
+
+// Calls DOS; false when it reports a failure (the carry flag), its error
+// code then in ax.
+bool call_dos(dos_registers& r) {
+  bool failed = false;
+  asm volatile("int $0x21"
+               : "=@ccc"(failed), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx)
+               :
+               : "memory");
+  return !failed;
+}
+
+// The offset of a buffer in the program's one segment, as DS:DX takes it.
+std::uint16_t offset_of(const void* p) {
+  return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+constexpr std::uint16_t stdin_handle = 0;
+constexpr std::uint16_t stdout_handle = 1;
+constexpr std::uint16_t stderr_handle = 2;
+constexpr std::uint16_t no_handle = 0xFFFF;
+
+// Device information (IOCTL 4400h) of a handle: bit 7 a character device,
+// bit 0 the console's input, bit 1 its output.
+constexpr std::uint16_t is_device = 0x80;
+constexpr std::uint16_t console_input = 0x01;
+constexpr std::uint16_t console_output = 0x02;
+
+std::uint16_t device_information(std::uint16_t handle) {
+  dos_registers r{0x4400, handle, 0, 0};
+  return call_dos(r) ? r.dx : 0;
+}
+
+// Writes to a handle; the bytes written, or -1 with the error in `error`.
+long write_handle(std::uint16_t handle, const char* text, std::size_t size, std::uint16_t* error) {
+  dos_registers r{0x4000, handle, static_cast<std::uint16_t>(size), offset_of(text)};
+  if (!call_dos(r)) {
+    *error = r.ax;
+    return -1;
+  }
+  return r.ax;
+}
+
+// The reason for a write that DOS did not complete: its error code, or
+// none for a short write, which only a full disk makes.
+const char* reason_for(std::uint16_t error, char* digits_buffer) {
+  switch (error) {
+    case 0:
+      return "Insufficient disk space";
+    case 5:
+      return "Access denied";
+    case 6:
+      return "Invalid handle";
+    default:
+      break;
+  }
+  std::memcpy(digits_buffer, "Error ", 6);
+  char* p = digits_buffer + 6;
+  char digits[6];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + error % 10);
+    error = static_cast<std::uint16_t>(error / 10);
+  } while (error != 0);
+  while (n > 0)
+    *p++ = digits[--n];
+  *p = '\0';
+  return digits_buffer;
+}
+
+class dos_host final : public host {
+ public:
+  dos_host()
+      : stdin_console_((device_information(stdin_handle) & (is_device | console_input)) ==
+                       (is_device | console_input)),
+        stdout_information_(device_information(stdout_handle)) {}
+
+  // DOS takes names without regard to letter case itself.
+  bool open_manual_file(const char* dir, const char* path) override {
+    close_manual();
+    char full[128];
+    const std::size_t dir_size = std::strlen(dir);
+    const std::size_t path_size = std::strlen(path);
+    if (dir_size + 1 + path_size + 1 > sizeof full) return false;
+    std::memcpy(full, dir, dir_size);
+    std::size_t n = dir_size;
+    if (n == 0 || full[n - 1] != '\\') full[n++] = '\\';
+    for (std::size_t i = 0; i < path_size; ++i)
+      full[n++] = path[i] == '/' ? '\\' : path[i];
+    full[n] = '\0';
+    dos_registers r{0x3D00, 0, 0, offset_of(full)};
+    if (!call_dos(r)) return false;
+    manual_ = r.ax;
+    // A device by the manual's name is no manual.
+    if ((device_information(manual_) & is_device) != 0) {
+      close_manual();
+      return false;
+    }
+    return true;
+  }
+
+  long read_manual(char* buffer, std::size_t size) override {
+    if (manual_ == no_handle) return -1;
+    if (size > 0x8000) size = 0x8000;
+    dos_registers r{0x3F00, manual_, static_cast<std::uint16_t>(size), offset_of(buffer)};
+    return call_dos(r) ? r.ax : -1;
+  }
+
+  void close_manual() override {
+    if (manual_ == no_handle) return;
+    dos_registers r{0x3E00, manual_, 0, 0};
+    call_dos(r);
+    manual_ = no_handle;
+  }
+
+  output_kind stdout_kind() override {
+    if ((stdout_information_ & is_device) == 0) return output_kind::file;
+    return (stdout_information_ & console_output) != 0 ? output_kind::terminal
+                                                       : output_kind::device;
+  }
+
+  bool line_ends_in_cr_lf() override { return true; }
+
+  // Not asked: a page on the DOS screen is 24 lines whatever its rows.
+  int terminal_rows() override { return 0; }
+
+  bool terminal_takes_utf8() override { return false; }
+
+  bool terminal_is_pc_screen() override { return true; }
+
+  bool write_stdout(const char* text, std::size_t size) override {
+    while (size != 0) {
+      const std::size_t want = size < 0x8000 ? size : 0x8000;
+      const long written = write_handle(stdout_handle, text, want, &error_);
+      if (written < 0) return false;
+      if (static_cast<std::size_t>(written) != want) {
+        error_ = 0;
+        return false;
+      }
+      text += written;
+      size -= want;
+    }
+    return true;
+  }
+
+  const char* write_error() override { return reason_for(error_, reason_); }
+
+  // Each line feed goes out as CR LF.
+  void write_stderr(const char* text, std::size_t size) override {
+    char piece[256];
+    while (size != 0) {
+      std::size_t n = 0;
+      std::size_t used = 0;
+      for (; used < size && n + 2 <= sizeof piece; ++used) {
+        if (text[used] == '\n') piece[n++] = '\r';
+        piece[n++] = text[used];
+      }
+      std::uint16_t ignored = 0;
+      write_handle(stderr_handle, piece, n, &ignored);
+      text += used;
+      size -= used;
+    }
+  }
+
+  // The console's keys by function 07h: no echo, no Ctrl-C check, an
+  // extended key as 0 and its scan code. 07h cannot tell the end of a
+  // redirected input, so any other input is read a byte at a time.
+  int read_key_byte() override {
+    if (stdin_console_) {
+      dos_registers r{0x0700, 0, 0, 0};
+      call_dos(r);
+      return r.ax & 0xFF;
+    }
+    unsigned char byte = 0;
+    dos_registers r{0x3F00, stdin_handle, 1, offset_of(&byte)};
+    return call_dos(r) && r.ax == 1 ? byte : no_key;
+  }
+
+  // The keys of 07h are read without echo at any time, and Ctrl-C while
+  // text is written ends the run by DOS itself.
+  void set_keyboard_mode(keyboard_mode) override {}
+
+ private:
+  const bool stdin_console_;
+  const std::uint16_t stdout_information_;
+  std::uint16_t manual_ = no_handle;
+  std::uint16_t error_ = 0;
+  char reason_[16] = {};
+};
+
+}  // namespace
+
+// The PSP's command tail, at 80h (the link script places it): its length,
+// then its text, ended by a CR.
+extern "C" const unsigned char dos_command_tail[];
+
+// DOS hands a program its command tail whole, redirections taken out.
+void system_arguments(int& argc, char**& argv) {
+  constexpr std::size_t tail_max = 127;
+  // A tail of 127 bytes holds at most 64 arguments; the name comes first
+  // and a null pointer last.
+  constexpr std::size_t arguments_max = 64;
+  static char tail[tail_max + 1];
+  static char name[] = "ZELMAN";
+  static char* args[arguments_max + 2];
+  std::size_t size = 0;
+  const std::size_t length = dos_command_tail[0] < tail_max ? dos_command_tail[0] : tail_max;
+  while (size < length && dos_command_tail[1 + size] != '\r') {
+    tail[size] = static_cast<char>(dos_command_tail[1 + size]);
+    ++size;
+  }
+  tail[size] = '\0';
+  args[0] = name;
+  const std::size_t count = split_command_tail(tail, args + 1, arguments_max);
+  args[count + 1] = nullptr;
+  argc = static_cast<int>(count + 1);
+  argv = args;
+}
+
+// The keys come in the code page DOS reads the manual in: they have no
+// other form to add.
+void add_key_forms(int&, char**&) {}
+
+// Built in place on first use: a static object would want constructors
+// run at start and its destructor registered for the end.
+host& system_host() {
+  static host* the_host = nullptr;
+  if (the_host == nullptr) {
+    alignas(dos_host) static unsigned char storage[sizeof(dos_host)];
+    the_host = new (storage) dos_host;
+  }
+  return *the_host;
+}
+
+// One segment holds code, data and stack: a few KB is the block.
+manual_block system_manual_block() {
+  static char block[4096];
+  return {block, sizeof block};
+}

@@ -1,0 +1,97 @@
+"""ZELMAN.COM on the DOS console: its keys taken from the BIOS keyboard
+buffer (placed there before each run by KEYS.COM) and its screen read from
+B800h after the run (by SCREEN.COM). All in one DOSBox run.
+
+Usage: console_test.py ZELMAN.COM KEYS.COM SCREEN.COM
+"""
+
+import sys
+
+import dosbox
+
+FRAME = b"*" * 40
+
+# Keys as the BIOS stores them: scan code, then character.
+GO_ON = {"x": "2D78", "a": "1E61", "Enter": "1C0D", "Esc": "011B", "Space": "3920",
+         "Up": "4800", "Down": "5000", "Left": "4B00", "Home": "4700", "F1": "3B00",
+         "F10": "4400", "Shift-F1": "5400", "Ctrl-C": "2E03"}
+# The gray Page Down key comes with E0h as its character; DOS gives it as
+# 0 and its scan code, as the other extended keys.
+QUIT = {"q": "1071", "Q": "1051", "Page Down": "5100", "Shift-Page Down": "51E0",
+        "Alt-F10": "7100"}
+
+
+def section(key, body):
+    return [FRAME, b"* " + key + b" * test", FRAME] + body
+
+
+def dos_lines(lines):
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+# One section a page and more for each key that goes on, less the last
+# prompt's, which the run's end asks for.
+LONG = section(b"LONG", [b"long %d" % n for n in range(4, 24 * (len(GO_ON) - 1) + 2)])
+# Two lines more than a page; the first after the page is short, so that
+# what is left of the prompt, if anything, would show beside it.
+PAGE = section(b"PAGE", [b"page line %d" % n for n in range(4, 25)] + [b"25", b"page line 26"])
+WIDE = section(b"WIDE", [b"A" * 80, b"B" * 80 + b"C" * 20, b"after"])
+# Every control byte the screen draws as a glyph, and code page 437 above
+# 7Fh; a colour code, which the console acts on.
+GLYPHS = bytes(b for b in range(1, 32) if b not in (7, 8, 9, 10, 13, 26, 27)) + b"\x7f"
+HIGH = bytes(range(0x80, 0x100))
+BYTES = section(b"BYTES", [GLYPHS, HIGH[:64], HIGH[64:], b"\x1b[31mred\x1b[0m plain"])
+
+
+def main():
+    zelman, keys, screen = sys.argv[1:4]
+    failures = []
+    with dosbox.Drive() as drive:
+        for source, name in ((zelman, "ZELMAN.COM"), (keys, "KEYS.COM"), (screen, "SCREEN.COM")):
+            drive.copy_in(source, name)
+        drive.write("ZELMAN.TXT", dos_lines(LONG + PAGE + WIDE + BYTES))
+        lines = ["KEYS " + " ".join(GO_ON.values()), "ZELMAN >GOON.OUT long"]
+        lines += dosbox.keep_status("GOON.ST") + ["KEYS"] + dosbox.keep_status("GOON.LFT")
+        for number, key in enumerate(QUIT.values(), 1):
+            lines += ["KEYS " + key, "ZELMAN >QUIT%d.OUT long" % number]
+            lines += dosbox.keep_status("QUIT%d.ST" % number)
+        for name, key in (("PAGE", "page"), ("WIDE", "wide"), ("BYTES", "bytes")):
+            lines += ["CLS", "KEYS 2D78 2D78", "ZELMAN " + key, "SCREEN >%s.SCR" % name]
+        drive.run(lines)
+
+        def check(what, got, want):
+            if got != want:
+                failures.append("%s: %r\n  expected %r" % (what, got, want))
+
+        check("keys that go on: output", drive.read("GOON.OUT"), dos_lines(LONG))
+        check("keys that go on: status", drive.read("GOON.ST"), b"0\r\n")
+        check("keys that go on: every key taken", drive.read("GOON.LFT"), b"0\r\n")
+        for number, name in enumerate(QUIT, 1):
+            check(name + ": output", drive.read("QUIT%d.OUT" % number), dos_lines(LONG[:24]))
+            check(name + ": status", drive.read("QUIT%d.ST" % number), b"1\r\n")
+
+        def screen(name):
+            dump = drive.read(name + ".SCR") or b""
+            return [row.rstrip(b" ") for row in dosbox.screen_rows(dump)], dump
+
+        blank = [b""] * 25
+        # The prompt stood on row 25 below a page of 24 and was erased; the
+        # text went on from its row, and the last prompt's row is blank.
+        rows, _ = screen("PAGE")
+        check("a page and the prompt", rows, PAGE[2:] + [b""])
+        # A full row moves the screen on by itself: no blank row after it.
+        rows, _ = screen("WIDE")
+        check("full rows", rows, (WIDE[:4] + [b"B" * 80, b"C", b"after"] + blank)[:25])
+        rows, dump = screen("BYTES")
+        check("bytes in their cells", rows,
+              (BYTES[:3] + [GLYPHS, HIGH[:64], HIGH[64:], b"red plain"] + blank)[:25])
+        attributes = dump[6 * 160 + 1:6 * 160 + 20:2]
+        check("colour code", attributes, b"\x04" * 3 + b"\x07" * 7)
+    for failure in failures:
+        print("FAIL " + failure)
+    print("%d failed" % len(failures) if failures else "the console as expected")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
