@@ -83,6 +83,25 @@ inline void write_stderr_text(host& h, const char* text) {
   h.write_stderr(text, std::strlen(text));
 }
 
+// Hands `write` the `size` bytes at `text` with each line feed as CR LF, as
+// DOS and Windows write text, a piece of at most `piece_size` bytes (two or
+// more) at a time through `piece`.
+template <typename write_piece>
+void write_in_cr_lf(const char* text, std::size_t size, char* piece, std::size_t piece_size,
+                    write_piece write) {
+  while (size != 0) {
+    std::size_t n = 0;
+    std::size_t used = 0;
+    for (; used < size && n + 2 <= piece_size; ++used) {
+      if (text[used] == '\n') piece[n++] = '\r';
+      piece[n++] = text[used];
+    }
+    write(piece, n);
+    text += used;
+    size -= used;
+  }
+}
+
 // How this host writes paths, and the root it takes the manual's places
 // under the root from.
 extern const path_syntax system_paths;

@@ -171,18 +171,10 @@ class dos_host final : public host {
   // Each line feed goes out as CR LF.
   void write_stderr(const char* text, std::size_t size) override {
     char piece[256];
-    while (size != 0) {
-      std::size_t n = 0;
-      std::size_t used = 0;
-      for (; used < size && n + 2 <= sizeof piece; ++used) {
-        if (text[used] == '\n') piece[n++] = '\r';
-        piece[n++] = text[used];
-      }
+    write_in_cr_lf(text, size, piece, sizeof piece, [](const char* bytes, std::size_t n) {
       std::uint16_t ignored = 0;
-      write_handle(stderr_handle, piece, n, &ignored);
-      text += used;
-      size -= used;
-    }
+      write_handle(stderr_handle, bytes, n, &ignored);
+    });
   }
 
   // The console's keys by function 07h: no echo, no Ctrl-C check, an

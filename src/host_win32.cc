@@ -254,23 +254,14 @@ class win32_host final : public host {
 
   void write_stderr(const char* text, std::size_t size) override {
     if (err_console_) wrapped_ = false;  // the cursor has moved on
-    // Each line feed goes out as CR LF, a piece at a time.
     char piece[2 * piece_max];
-    while (size != 0) {
-      std::size_t n = 0;
-      std::size_t used = 0;
-      for (; used < size && n + 2 <= sizeof piece; ++used) {
-        if (text[used] == '\n') piece[n++] = '\r';
-        piece[n++] = text[used];
-      }
+    write_in_cr_lf(text, size, piece, sizeof piece, [this](const char* bytes, std::size_t n) {
       if (err_console_) {
-        write_utf8(err_, piece, n);
+        write_utf8(err_, bytes, n);
       } else {
-        write_all(err_, piece, n);
+        write_all(err_, bytes, n);
       }
-      text += used;
-      size -= used;
-    }
+    });
   }
 
   int read_key_byte() override {
