@@ -165,7 +165,10 @@ run_outcome run_zelman(const run_request& request) {
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
-  if (started == 0) return outcome;
+  if (started == 0) {
+    outcome.err = "the program did not start: error " + std::to_string(GetLastError());
+    return outcome;
+  }
   if (pipe_read != INVALID_HANDLE_VALUE) {
     char buffer[65536];
     DWORD got = 0;
