@@ -43,9 +43,9 @@ add_custom_command(TARGET zelman POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DCOM=$<TARGET_FILE:zelman> -P ${PROJECT_SOURCE_DIR}/cmake/dos-com-size.cmake
   VERBATIM)
 
-# The .zip: ZELMAN.COM with the README and the example manual as DOS text
+# The .zip: ZELMAN.COM with the README, the licence and the example manual as DOS text
 # files, by 8.3 names.
-foreach(text README.md:README.TXT examples/zelman.txt:ZELMAN.TXT)
+foreach(text README.md:README.TXT LICENSE:LICENSE.TXT examples/zelman.txt:ZELMAN.TXT)
   string(REPLACE ":" ";" text "${text}")
   list(GET text 0 from)
   list(GET text 1 to)
