@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "colour_code.h"
 #include "console.h"
 #include "dos_screen.h"
 #include "host.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
-constexpr unsigned char esc = 0x1B;
 // The screen's TAB stops.
 constexpr std::size_t tab_stop = 8;
 

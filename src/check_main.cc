@@ -47,8 +47,13 @@ class output {
     if (failed_ || text.empty()) return !failed_;
     // Text in the system's line ends, as the console hands zelman's.
     if (host_.line_ends_in_cr_lf()) {
-      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
-        text.insert(at, 1, '\r');
+      std::string lines;
+      lines.reserve(text.size() + text.size() / 8);
+      for (const char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+      }
+      text.swap(lines);
     }
     if (host_.write_stdout(text.data(), text.size())) return true;
     failed_ = true;

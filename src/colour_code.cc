@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr unsigned esc = 0x1B;
-
 template <typename Char>
 bool is_parameter(Char c) {
   return (c >= '0' && c <= '9') || c == ';';

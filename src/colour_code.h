@@ -5,6 +5,9 @@
 
 #include <cstddef>
 
+// The byte that begins a colour code, and every other escape sequence.
+constexpr unsigned char esc = 0x1B;
+
 // The size of the colour code that begins the `size` characters at `text`,
 // or 0.
 std::size_t colour_code_size(const unsigned char* text, std::size_t size);

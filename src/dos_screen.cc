@@ -1,12 +1,11 @@
 // The PC's glyphs, code page 437, colour codes and UTF-8, for the terminal.
 #include "dos_screen.h"
 
+#include "colour_code.h"
 #include "cp437.h"
 #include "utf8.h"
 
 namespace {
-
-constexpr unsigned char esc = 0x1B;
 
 // The glyphs the PC drew for the control bytes 01h to 1Fh (00h never reaches
 // the screen) and for 7Fh.

@@ -102,15 +102,7 @@ class dos_host final : public host {
   bool open_manual_file(const char* dir, const char* path) override {
     close_manual();
     char full[128];
-    const std::size_t dir_size = std::strlen(dir);
-    const std::size_t path_size = std::strlen(path);
-    if (dir_size + 1 + path_size + 1 > sizeof full) return false;
-    std::memcpy(full, dir, dir_size);
-    std::size_t n = dir_size;
-    if (n == 0 || full[n - 1] != '\\') full[n++] = '\\';
-    for (std::size_t i = 0; i < path_size; ++i)
-      full[n++] = path[i] == '/' ? '\\' : path[i];
-    full[n] = '\0';
+    if (!join_place_path(dir, path, '\\', full, sizeof full)) return false;
     dos_registers r{0x3D00, 0, 0, offset_of(full)};
     if (!call_dos(r)) return false;
     manual_ = r.ax;

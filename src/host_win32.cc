@@ -314,21 +314,12 @@ class win32_host final : public host {
  private:
   // `dir` and `path` joined, with '/' as '\'. Returns false when too long.
   static bool build_path(const char* dir, const char* path, wchar_t (&full)[path_max]) {
+    // The root is "\" already; a second one would begin a UNC name.
     char joined[path_max];
-    const std::size_t dir_size = std::strlen(dir);
-    const std::size_t path_size = std::strlen(path);
-    if (dir_size + 1 + path_size + 1 > sizeof joined) return false;
-    std::memcpy(joined, dir, dir_size);
-    std::size_t n = dir_size;
-    // The root is "\" already; a second one would begin a UNC name. A
-    // drive alone stands for its current directory.
-    if (n == 0 || (joined[n - 1] != '\\' && joined[n - 1] != '/' && joined[n - 1] != ':')) {
-      joined[n++] = '\\';
-    }
-    for (std::size_t i = 0; i < path_size; ++i)
-      joined[n++] = path[i] == '/' ? '\\' : path[i];
-    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, joined, static_cast<int>(n),
-                                         full, static_cast<int>(path_max) - 1);
+    if (!join_place_path(dir, path, '\\', joined, sizeof joined)) return false;
+    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, joined,
+                                         static_cast<int>(std::strlen(joined)), full,
+                                         static_cast<int>(path_max) - 1);
     if (wide <= 0) return false;
     full[wide] = L'\0';
     return true;

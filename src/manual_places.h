@@ -56,4 +56,28 @@ inline void show_place(const manual_place& place, char separator, bool upper_cas
   shown[n] = '\0';
 }
 
+// The directory `dir` and a place's `path` joined into `out`, of `size`
+// bytes, with `separator` between the components, for a host whose paths
+// use `separator` rather than '/' (DOS, Windows); false when it does not
+// fit. A directory that ends in a separator (the root) or in a drive's ':'
+// (its own current directory) is followed by none.
+inline bool join_place_path(const char* dir, const char* path, char separator, char* out,
+                            std::size_t size) {
+  std::size_t n = 0;
+  for (; dir[n] != '\0'; ++n) {
+    if (n + 1 >= size) return false;
+    out[n] = dir[n];
+  }
+  if (n == 0 || (out[n - 1] != separator && out[n - 1] != '/' && out[n - 1] != ':')) {
+    if (n + 1 >= size) return false;
+    out[n++] = separator;
+  }
+  for (; *path != '\0'; ++path) {
+    if (n + 1 >= size) return false;
+    out[n++] = *path == '/' ? separator : *path;
+  }
+  out[n] = '\0';
+  return true;
+}
+
 #endif  // ZELMAN_MANUAL_PLACES_H_
