@@ -80,17 +80,20 @@ struct run_outcome {
 
 // One argument on a command line, written so that the program's rule gives
 // it back: quoted where it holds a blank, each double quote after a
-// backslash. An empty argument, or a backslash before a double quote, has
-// no such form.
+// backslash. An empty argument, a backslash before a double quote, or a
+// blank with a backslash at the end (which would take the closing quote for
+// a literal one) has no such form.
 std::string quoted(const std::string& arg) {
-  EXPECT_FALSE(arg.empty() || arg.find("\\\"") != std::string::npos)
+  const bool blank = arg.find_first_of(" \t") != std::string::npos;
+  EXPECT_FALSE(arg.empty() || arg.find("\\\"") != std::string::npos ||
+               (blank && arg.back() == '\\'))
       << "no form for [" << arg << "]";
   std::string q;
   for (const char c : arg) {
     if (c == '"') q += '\\';
     q += c;
   }
-  return arg.find_first_of(" \t") == std::string::npos ? q : "\"" + q + "\"";
+  return blank ? "\"" + q + "\"" : q;
 }
 
 // UTF-8 text as UTF-16, zero-terminated.

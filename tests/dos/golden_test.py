@@ -38,6 +38,10 @@ def tail_word(arg):
     text = arg.replace(b'"', b'\\"').replace(b"%", b"%%")
     if text and not any(c in text for c in b' \t"'):
         return text
+    # Quoted, a backslash before a double quote, or at the end before the
+    # closing one, would stand for a double quote instead.
+    if b'\\"' in arg or arg.endswith(b"\\"):
+        sys.exit("no form on a command line for %r" % arg)
     return b'"' + text + b'"'
 
 
