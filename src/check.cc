@@ -647,7 +647,23 @@ bool read_open_manual(host& h, std::string& text) {
 std::string format_finding(const std::string& file, const finding& f) {
   std::string line = file + ":";
   if (f.line != 0) line += std::to_string(f.line) + ":";
-  return line + (f.error ? " error: " : " warning: ") + f.text + "\n";
+  return line + (f.error ? " error: " : " warning: ") + without_control_bytes(f.text) + "\n";
+}
+
+std::string without_control_bytes(const std::string& text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections) {

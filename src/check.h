@@ -57,6 +57,11 @@ bool read_open_manual(host& h, std::string& text);
 // manual as a whole.
 std::string format_finding(const std::string& file, const finding& f);
 
+// A manual's text as the checker writes it: each control byte but TAB, and
+// DEL, as \xNN, so that no manual drives the terminal through a finding,
+// the table of contents or the keys.
+std::string without_control_bytes(const std::string& text);
+
 // Every keyword of `sections` once, ASCII letter case ignored, each in the
 // spelling it first has, sorted by its upper-case form.
 std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections);

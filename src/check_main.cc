@@ -147,10 +147,11 @@ std::string why_not_opened(const std::string& name) {
   return std::strerror(errno);
 }
 
-// A column of the table of contents: a TAB in it would make two.
+// A column of the table of contents: a TAB in it would make two, and a
+// control byte could drive the terminal.
 std::string column_text(std::string text) {
   std::replace(text.begin(), text.end(), '\t', ' ');
-  return text;
+  return without_control_bytes(text);
 }
 
 }  // namespace
@@ -218,7 +219,7 @@ int main(int argc, char** argv) {
       sections.insert(sections.end(), c.report.sections.begin(), c.report.sections.end());
     std::string text;
     for (const std::string& word : unique_keywords(sections))
-      text += word + "\n";
+      text += without_control_bytes(word) + "\n";
     return out.write(text) ? status : status_trouble;
   }
   for (const checked& c : done) {
