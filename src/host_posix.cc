@@ -296,10 +296,15 @@ extern "C" void restore_terminal_and_stop(int sig) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   (void)raise(sig);  // stops here until SIGCONT
   // raise returns once the stop is over; SIGCONT's handler, held off
-  // until this one returns, goes on with the run.
+  // until this one returns, goes on with the run. Where no stop came (the
+  // kernel drops it for an orphaned process group), no SIGCONT waits, and
+  // the run goes on here, as after a stop.
   // cppcheck-suppress unreachableCode
   catch_signal(sig, restore_terminal_and_stop);
-  if (!continue_caught) continue_run(SIGCONT);
+  sigset_t pending;
+  if (!continue_caught || sigpending(&pending) != 0 || sigismember(&pending, SIGCONT) != 1) {
+    continue_run(SIGCONT);
+  }
   errno = saved_errno;
 }
 

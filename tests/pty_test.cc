@@ -86,6 +86,10 @@ struct terminal_options {
   // Standard input and standard error from and to /dev/null, as in front of
   // a pager, which then reads the keys alone.
   bool no_keys_no_prompts = false;
+  // The program leads the terminal's session itself, as when a terminal
+  // window runs it with no shell: its process group is orphaned, so the
+  // system stops it for no SIGTSTP.
+  bool leads_session = false;
 };
 
 class terminal_run {
@@ -121,8 +125,10 @@ class terminal_run {
     shell_ = fork();
     if (shell_ == 0) {
       if (feed_ >= 0) close(feed_);
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
+      if (!options.leads_session) {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+      }
       // The shell passes a hang-up on to its job, as shells do, and outlives
       // it to report how the job ended; it hands the terminal to the job from
       // the background.
@@ -130,8 +136,13 @@ class terminal_run {
       signal(SIGTTOU, SIG_IGN);
       const pid_t job = fork();
       if (job == 0) {
-        setpgid(0, 0);
-        tcsetpgrp(slave_, getpid());
+        if (options.leads_session) {
+          setsid();
+          ioctl(slave_, TIOCSCTTY, 0);
+        } else {
+          setpgid(0, 0);
+          tcsetpgrp(slave_, getpid());
+        }
         signal(SIGTTOU, SIG_DFL);
         signal(SIGHUP, options.ignore_hang_up ? SIG_IGN : SIG_DFL);
         for (int fd = 0; fd < 3; ++fd)
@@ -173,7 +184,8 @@ class terminal_run {
         execve(ZELMAN_BINARY, argv.data(), envp.data());
         _exit(127);
       }
-      setpgid(job, job);
+      // A group of its own would keep it from leading a session.
+      if (!options.leads_session) setpgid(job, job);
       close(master_);  // the terminal hangs up when the test closes its side
       shell_job = job;
       signal(SIGHUP, pass_hang_up_on);
@@ -637,6 +649,25 @@ TEST(terminal, stop_at_the_prompt_gives_the_terminal_back_and_shows_the_prompt_a
     EXPECT_EQ(t.screen_text().find('x'), std::string::npos);
     EXPECT_TRUE(t.settings_as_before());
   }
+}
+
+TEST(terminal, stop_that_never_comes_leaves_the_prompt_and_the_keyboard_as_they_were) {
+  terminal_options options;
+  options.leads_session = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  ASSERT_TRUE(t.wait_for_prompt());
+  t.signal_program(SIGTSTP);
+  // The system drops the stop; the run goes on at the prompt, shown again,
+  // which one key answers, unseen.
+  ASSERT_TRUE(t.wait_until([&] { return t.prompts_written() == 2; })) << t.screen_text();
+  EXPECT_EQ(t.row(24), prompt);
+  t.type("x");
+  ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_prompt());
+  EXPECT_EQ(t.screen_text().find('x'), std::string::npos) << t.screen_text();
+  t.type("q");
+  EXPECT_EQ(t.wait_for_end(), 1);
+  EXPECT_TRUE(t.settings_as_before());
 }
 
 TEST(terminal, prompt_shows_again_below_what_the_shell_wrote_during_the_stop) {
