@@ -461,9 +461,9 @@ class checker {
     if (high != keyword_text.end()) {
       note(c,
            "keywords hold " + byte_name(static_cast<unsigned char>(*high)) +
-               ": zelman compares bytes above 7Fh as they are, so a key finds them only when it "
-               "holds these very bytes, in the letter case written, whatever a screen draws "
-               "for them",
+               ": zelman compares bytes above 7Fh as they are, in the letter case written, "
+               "whatever a screen draws for them: a key finds them when it holds these very "
+               "bytes, or, typed in a UTF-8 locale, the code page 437 characters they are",
            c.column + static_cast<std::size_t>(high - keyword_text.begin()));
     }
 
