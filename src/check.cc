@@ -428,9 +428,9 @@ class checker {
            c.column + 1);
     }
     if (!second_star) {
-      note(c,
-           "heading has no second star: zelman takes its whole text, title included, for "
-           "its keywords");
+      note(c, std::string("heading has no second star: zelman takes its whole text") +
+                  (c.zero_at != none ? " up to its zero byte" : "") +
+                  ", title included, for its keywords");
     } else if (is_blank_line(part)) {
       note(c,
            "heading has no words between its stars: only a key made of its blanks and stars "
