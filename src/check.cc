@@ -141,9 +141,10 @@ std::size_t first_glyph_byte(const std::string& shown) {
   // On a terminal that is not UTF-8 every glyph is drawn as '?', so more of
   // them than the text holds tell that one is drawn; only the last control
   // byte can be one that is left out.
-  std::string out(dos_screen::growth * shown.size(), '\0');
+  std::string out(dos_screen::room(shown.size()), '\0');
   dos_screen screen(false);
-  out.resize(screen.draw(shown.data(), shown.size(), &out[0]));
+  dos_cursor cursor;
+  out.resize(screen.draw(shown.data(), shown.size(), cursor, &out[0]));
   const auto marks = [](const std::string& s) { return std::count(s.begin(), s.end(), '?'); };
   return marks(out) > marks(shown) ? first : none;
 }

@@ -2,38 +2,20 @@
 #include "console.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 const char prompt_text[] = "<Press a key to continue, or q to quit>";
 const char cannot_write_text[] = "Cannot write output: ";
 
-namespace {
-
-constexpr std::size_t prompt_size = 39;
 static_assert(sizeof prompt_text - 1 == prompt_size, "the prompt fills 39 columns");
-constexpr std::size_t eraser_size = 3 * prompt_size;
-
-// Back over the prompt, blank it out, and back again to where it began;
-// zero-terminated for the host.
-constexpr std::array<char, eraser_size + 1> make_eraser() {
-  std::array<char, eraser_size + 1> bytes{};
-  for (std::size_t i = 0; i < eraser_size; ++i) {
-    bytes[i] = i >= prompt_size && i < 2 * prompt_size ? ' ' : '\b';
-  }
-  return bytes;
-}
-constexpr std::array<char, eraser_size + 1> eraser = make_eraser();
-
-}  // namespace
 
 console::console(host& h)
     : host_(h),
       kind_(h.stdout_kind()),
       cr_lf_(h.line_ends_in_cr_lf()),
-      drawn_(kind_ == output_kind::terminal && !h.terminal_is_pc_screen()),
-      row_move_(kind_ != output_kind::terminal || drawn_),
-      screen_(kind_ == output_kind::terminal && h.terminal_takes_utf8()) {
+      pc_screen_(kind_ == output_kind::terminal && h.terminal_is_pc_screen()),
+      drawn_(kind_ == output_kind::terminal && !pc_screen_),
+      screen_(drawn_ && h.terminal_takes_utf8()) {
   host_.set_keyboard_mode(keyboard_mode::output);
 }
 
@@ -42,67 +24,122 @@ console::~console() {
   host_.set_keyboard_mode(keyboard_mode::as_found);
 }
 
-int console::page_length() {
-  if (kind_ != output_kind::terminal) return page_lines;
+void console::begin_page() {
+  page_begun_ = true;
+  if (!drawn_) return;
+  // A terminal that does not tell is taken for the DOS screen.
   const int rows = host_.terminal_rows();
-  if (rows <= 0 || rows > page_lines) return page_lines;
-  return std::max(rows - 1, 1);
+  page_rows_ = (rows > 0 ? rows : page_lines + 1) - 1;
+  cursor_.count_rows(host_.terminal_columns());
 }
 
-bool console::show_line(const char* text) {
-  if (page_count_ == page_length_) {
-    page_count_ = 0;
-    if (!pause_for_key()) return false;
-  }
-  if (page_count_ == 0) page_length_ = page_length();
-  ++page_count_;
-  // A longer text is cut to the screen's width with no line end of its own:
-  // the console's wrap after the last column started the next row.
-  const std::size_t size = std::min(std::strlen(text), screen_columns);
-  const bool line_feed = size != 0 && text[size - 1] == '\n';
-  const bool fills_row = size == screen_columns && !line_feed;
+bool console::next_page() {
+  page_count_ = 0;
+  page_begun_ = false;
+  if (!pause_for_key()) return false;
+  begin_page();
+  return true;
+}
 
-  char out[dos_screen::growth * screen_columns + 2];
+bool console::page_fits(const dos_cursor& cursor) const {
+  const prompt_rows prompt =
+      terminal_prompt_rows(cursor.column(), prompt_size, cursor.terminal_width());
+  return cursor.rows() + prompt.up <= page_rows_;
+}
+
+std::size_t console::render(const char* text, std::size_t size, dos_cursor& cursor, char* out) {
   std::size_t n = 0;
   if (drawn_) {
-    const bool coloured = screen_.colours_set();
-    n = screen_.draw(text, size, out);
-    // Told before the colours go out, so that a signal at any point finds
-    // them to put back.
-    if (!coloured && screen_.colours_set()) host_.set_colour_reset(colour_reset);
+    n = screen_.draw(text, size, cursor, out);
   } else {
-    n = static_cast<std::size_t>(std::copy_n(text, size, out) - out);
+    // A file is given a line end where the screen wrapped; the PC's screen
+    // wraps by itself.
+    n = keep_dos_rows(cursor, text, size, pc_screen_ ? "" : cr_lf_ ? "\r\n" : "\n", out);
   }
   // The line feed goes as it is, so it still ends the text.
-  if (line_feed && cr_lf_) {
+  if (n != 0 && out[n - 1] == '\n' && cr_lf_ && size != 0 && text[size - 1] == '\n') {
     out[n - 1] = '\r';
     out[n++] = '\n';
   }
-  // A terminal may defer the wrap after the last column, or be wider than
-  // the screen, so it is given the move to the next row; a file is given a
-  // line end for it, so that it keeps the rows the screen showed. The PC's
-  // screen has made the move itself.
-  if (fills_row && row_move_) {
-    if (kind_ == output_kind::terminal || cr_lf_) out[n++] = '\r';
-    out[n++] = '\n';
+  return n;
+}
+
+bool console::show_line(const char* text) {
+  if (page_count_ == page_lines && !next_page()) return false;
+  if (!page_begun_) begin_page();
+  // A longer text is cut to the screen's width with no line end of its own:
+  // the console's wrap after the last column started the next row.
+  const std::size_t size = std::min(std::strlen(text), screen_columns);
+  char out[line_room];
+  const bool coloured = screen_.colours_set();
+  dos_cursor after = cursor_;
+  std::size_t n = render(text, size, after, out);
+  if (drawn_ && page_count_ != 0 && !page_fits(after)) {
+    // Its colours have not gone out yet.
+    if (!coloured) screen_.forget_colours();
+    if (!next_page()) return false;
+    after = cursor_;
+    n = render(text, size, after, out);
   }
+  cursor_ = after;
+  ++page_count_;
+  // Told before the colours go out, so that a signal at any point finds
+  // them to put back.
+  if (!coloured && screen_.colours_set()) host_.set_colour_reset(colour_reset);
   if (!write(out, n)) return report_write_failure();
   return true;
 }
 
+void console::write_message(const char* text) {
+  // In pieces, each with room for a row end after every byte.
+  constexpr std::size_t piece = 64;
+  char out[2 * piece];
+  dos_cursor& cursor = screen_cursor();
+  for (std::size_t size = std::strlen(text); size != 0;) {
+    const std::size_t take = std::min(size, piece);
+    // Standard error's writing ends each line in CR LF by itself.
+    const std::size_t n = keep_dos_rows(cursor, text, take, pc_screen_ ? "" : "\n", out);
+    host_.write_stderr(out, n);
+    text += take;
+    size -= take;
+  }
+}
+
 bool console::pause_for_key() {
   reset_colours();
+  const dos_cursor& cursor = screen_cursor();
+  const int column = cursor.column();
+  // The row move where the DOS screen wrapped, as for any text; the PC's
+  // screen makes it itself.
+  const prompt_rows where =
+      pc_screen_ ? pc_prompt_rows(column, prompt_size)
+                 : terminal_prompt_rows(column, prompt_size, host_.terminal_columns());
+  const bool row_move = where.wraps && !pc_screen_;
+  const std::size_t first =
+      row_move ? static_cast<std::size_t>(dos_cursor::columns - column) : prompt_size;
+  std::memcpy(shown_, prompt_text, first);
+  std::size_t shown = first;
+  if (row_move) {
+    // Standard error's writing ends a line in CR LF by itself where the
+    // host's lines end so.
+    if (!cr_lf_) shown_[shown++] = '\r';
+    shown_[shown++] = '\n';
+    std::memcpy(shown_ + shown, prompt_text + first, prompt_size - first);
+    shown += prompt_size - first;
+  }
+  shown_[shown] = '\0';
+  ecma48_eraser(where, eraser_);
   // Set before the prompt shows, so that a key pressed as it appears is
   // taken as a key too.
   host_.set_keyboard_mode(keyboard_mode::prompt);
-  host_.set_prompt_shown(prompt_text, eraser.data());
-  host_.write_stderr(prompt_text, prompt_size);
+  host_.set_prompt_shown(shown_, eraser_);
+  host_.write_stderr(shown_, shown);
   int key = host_.read_key_byte();
   if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
   host_.set_keyboard_mode(keyboard_mode::output);
   // A signal after this leaves the prompt rather than erase it twice.
   host_.set_prompt_shown(nullptr, nullptr);
-  host_.write_stderr(eraser.data(), eraser_size);
+  host_.erase_prompt(prompt_eraser{eraser_, where, static_cast<int>(prompt_size)});
   return key != 'q' && key != 'Q';
 }
 
@@ -150,9 +187,9 @@ bool console::write(const char* text, std::size_t size) {
 bool console::report_write_failure() {
   if (reported_) return false;
   reported_ = true;
-  write_stderr_text(host_, cannot_write_text);
-  write_stderr_text(host_, host_.write_error());
-  write_stderr_text(host_, "\n");
+  write_message(cannot_write_text);
+  write_message(host_.write_error());
+  write_message("\n");
   pause_for_key();  // the run ends with status 1 whatever the key
   return false;
 }

@@ -147,14 +147,16 @@ TEST(console, terminal_gets_the_drawn_text) {
   h.kind = output_kind::terminal;
   h.utf8 = true;
   console con(h);
-  // A colour code cut short by the cut at 80 is left out; the PC's glyph
-  // stands for a control byte.
+  // A colour code cut short by the cut at 80 is left out, and takes no
+  // column, as it took none on DOS; the PC's glyph stands for a control
+  // byte.
   const std::string text = std::string(76, 'g') + "\x01\x1b[0m";
   ASSERT_TRUE(con.show_line(text.c_str()));
-  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\n");
-  // Not cut, the same code is no colour code, and is drawn.
+  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A");
+  // Not cut, the same code is no colour code, and is drawn; the DOS screen
+  // wrapped after its fourth byte.
   ASSERT_TRUE(con.show_line("ab\x1b[0\n"));
-  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\nab\u2190[0\n");
+  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263Aab\u2190\r\n[0\n");
 }
 
 TEST(console, pc_screen_gets_the_text_as_it_stands) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dos_cursor.h"
 #include "manual_places.h"
 #include "manual_source.h"
 
@@ -14,6 +15,18 @@ enum class output_kind {
   file,      // anything that is not a character device: block buffered
   device,    // a character device that is not a terminal, such as /dev/null
   terminal,  // a terminal: unbuffered, and the console wraps after column 80
+};
+
+// How to erase the prompt standing on standard error, and leave the cursor
+// where it began.
+struct prompt_eraser {
+  // ECMA-48 moves that do it on a terminal: CR, erase in line, cursor up,
+  // cursor forward; zero-terminated.
+  const char* text;
+  // Where the prompt stands, for a screen that takes no such moves: the
+  // rows its end is below its start, and the column it began in.
+  prompt_rows where;
+  int cells;  // the columns it takes
 };
 
 // Returned by read_key_byte when standard input has no more keys to give.
@@ -41,6 +54,10 @@ class host : public manual_source {
   // The rows of the terminal standard output is, asked afresh each time; 0
   // when it is not a terminal or does not tell.
   virtual int terminal_rows() = 0;
+  // The columns of the terminal the program writes to, standard output's
+  // or else standard error's, asked afresh each time; 0 when neither is a
+  // terminal or it does not tell.
+  virtual int terminal_columns() = 0;
   // Whether the terminal standard output is takes UTF-8; when it does not,
   // each byte written to it is one character.
   virtual bool terminal_takes_utf8() = 0;
@@ -55,6 +72,11 @@ class host : public manual_source {
   virtual const char* write_error() = 0;
   // Writes to standard error; there is nowhere to report its failure.
   virtual void write_stderr(const char* text, std::size_t size) = 0;
+  // Erases the prompt, which was the last text on standard error; a
+  // terminal is given the eraser's moves.
+  virtual void erase_prompt(const prompt_eraser& eraser) {
+    write_stderr(eraser.text, std::strlen(eraser.text));
+  }
 
   // One byte of a key from standard input, read without echo and without
   // waiting for Enter; an extended key comes as a zero byte and then its

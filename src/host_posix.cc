@@ -409,6 +409,14 @@ class posix_host final : public host {
     return size.ws_row;
   }
 
+  int terminal_columns() override {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      winsize size{};
+      if (isatty(fd) != 0 && ioctl(fd, TIOCGWINSZ, &size) == 0) return size.ws_col;
+    }
+    return 0;
+  }
+
   bool terminal_takes_utf8() override { return locale_is_utf8(); }
 
   bool write_stdout(const char* text, std::size_t size) override {

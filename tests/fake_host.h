@@ -26,6 +26,8 @@ class fake_host final : public host {
   bool cr_lf = false;  // what line_ends_in_cr_lf tells
   // What terminal_rows tells, one entry a call, the last for the rest.
   std::vector<int> rows = {0};
+  // What terminal_columns tells, one entry a call, the last for the rest.
+  std::vector<int> columns = {0};
   bool utf8 = false;       // what terminal_takes_utf8 tells
   bool pc_screen = false;  // what terminal_is_pc_screen tells
   // Every set_keyboard_mode call, in order.
@@ -72,6 +74,9 @@ class fake_host final : public host {
   output_kind stdout_kind() override { return kind; }
   bool line_ends_in_cr_lf() override { return cr_lf; }
   int terminal_rows() override { return rows[std::min(rows_asked_++, rows.size() - 1)]; }
+  int terminal_columns() override {
+    return columns[std::min(columns_asked_++, columns.size() - 1)];
+  }
   bool terminal_takes_utf8() override { return utf8; }
   bool terminal_is_pc_screen() override { return pc_screen; }
 
@@ -124,6 +129,7 @@ class fake_host final : public host {
   std::string manual_text_;
   std::size_t key_pos_ = 0;
   std::size_t rows_asked_ = 0;
+  std::size_t columns_asked_ = 0;
 };
 
 #endif  // ZELMAN_TESTS_FAKE_HOST_H_

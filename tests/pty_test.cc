@@ -564,9 +564,11 @@ TEST(terminal, colour_code_cut_at_80_leaves_no_colour_behind) {
         "\x1b[1;32m" + std::string(72, 'g') + "\x1b[0m\n";  // cut in the reset
     terminal_run t(box(green + "Next line\n"), {"box"}, sized(80, 25, locale));
     ASSERT_TRUE(t.wait_for_prompt());
-    EXPECT_EQ(t.row(3), std::string(72, 'g')) << locale;
+    // The next line goes on where the cut line left the cursor, as on DOS,
+    // its first letter not swallowed.
+    EXPECT_EQ(t.row(3), std::string(72, 'g') + "Next lin") << locale;
     EXPECT_TRUE(t.cell(3, 0).attrs.bold) << locale;
-    EXPECT_EQ(t.row(4), "Next line") << locale;  // its first letter was not swallowed
+    EXPECT_EQ(t.row(4), "e") << locale;
     const VTermScreenCell prompt_cell = t.cell(t.cursor_row(), 0);
     EXPECT_FALSE(prompt_cell.attrs.bold) << locale;
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&prompt_cell.fg)) << locale;
