@@ -50,6 +50,9 @@ class console {
   // signal end or stop the run meanwhile.
   bool pause_for_key();
 
+  // The column of the DOS screen where standard output's text stands.
+  int column() const { return cursor_.column(); }
+
   // Writes out what is still buffered for standard output. Returns false,
   // after reporting the failure, when it could not be written.
   bool flush();

@@ -50,6 +50,8 @@ class fake_host final : public host {
   const char* colour_reset = nullptr;  // what set_colour_reset last told
   const char* prompt = nullptr;        // and set_prompt_shown
   const char* eraser = nullptr;
+  // Where the last prompt erased stood, as erase_prompt was told.
+  prompt_rows erased = {-1, -1};
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
 
@@ -112,6 +114,11 @@ class fake_host final : public host {
   void set_keyboard_mode(keyboard_mode mode) override {
     modes.push_back(mode);
     events.emplace_back('m', std::string(1, static_cast<char>('0' + static_cast<int>(mode))));
+  }
+
+  void erase_prompt(const prompt_eraser& its_eraser) override {
+    erased = its_eraser.where;
+    host::erase_prompt(its_eraser);
   }
 
   void set_colour_reset(const char* reset) override {
