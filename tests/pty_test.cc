@@ -972,4 +972,108 @@ TEST(terminal, hang_up_at_the_prompt_ends_the_run) {
   }
 }
 
+// A section whose lines take one row or two on the DOS screen, TABs, a BEL
+// and a line cut at 80 among them, and whose last line, with no line end,
+// puts the last prompt past column 41, so that it wraps.
+std::string narrow_manual() {
+  std::string m = frame + "\n* NARROW * widths\n" + frame + "\n";
+  for (int n = 1; n <= 45; ++n) {
+    std::string line = "n" + std::to_string(n) + "-";
+    line += std::string(static_cast<std::size_t>(n * 17 % 83), static_cast<char>('a' + n % 26));
+    if (n % 9 == 0) line += "\tt\ab";
+    m += line + "\n";
+  }
+  return m + std::string(50, 'z');
+}
+
+// The rows of `screen`, each padded to `columns`, one after another.
+std::string joined_rows(const std::vector<std::string>& screen, std::size_t columns) {
+  std::string text;
+  for (std::string row : screen) {
+    row.resize(std::max(row.size(), columns), ' ');
+    text += row;
+  }
+  return text;
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(piece, at)) != std::string::npos; ++at)
+    ++count;
+  return count;
+}
+
+// The rows the DOS screen showed, as a file keeps them, with the TABs as
+// the spaces the screen drew for them.
+std::vector<std::string> rows_kept(const std::string& file) {
+  std::vector<std::string> rows;
+  for (std::string line : lines_of(file + "\n")) {
+    std::string drawn;
+    for (const char c : line) {
+      if (c == '\t') {
+        drawn.append(8 - drawn.size() % 8, ' ');
+      } else if (c != '\a') {
+        drawn += c;
+      }
+    }
+    rows.push_back(drawn);
+  }
+  return rows;
+}
+
+TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
+  terminal_options to_file;
+  to_file.stdout_to_file = true;
+  std::vector<std::string> kept;
+  {
+    terminal_run t(narrow_manual(), {"narrow"}, to_file);
+    for (std::size_t prompts = 1; prompts < 20; ++prompts) {
+      ASSERT_TRUE(t.wait_until([&] { return t.ended() || t.prompts_written() == prompts; }));
+      if (t.ended()) break;
+      t.type(" ");
+    }
+    ASSERT_EQ(t.wait_for_end(), 0);
+    kept = rows_kept(t.stdout_file());
+  }
+  ASSERT_EQ(kept.back(), std::string(50, 'z'));
+  for (const int columns : {40, 60, 79}) {
+    terminal_run t(narrow_manual(), {"narrow"}, sized(columns, 25));
+    std::vector<bool> seen(kept.size(), false);
+    for (std::size_t prompts = 1; prompts < 20; ++prompts) {
+      // Each prompt whole on the screen, the keyboard waiting for its key;
+      // or the run's end, after the last.
+      ASSERT_TRUE(t.wait_until([&] {
+        const std::string text = joined_rows(t.screen(), static_cast<std::size_t>(columns));
+        return t.ended() || (count_of(t.written(), "<Press") == prompts &&
+                             count_of(text, "to quit>") == 1 && t.at_prompt());
+      })) << columns
+          << " columns\n"
+          << t.screen_text();
+      if (t.ended()) break;
+      const std::string text = joined_rows(t.screen(), static_cast<std::size_t>(columns));
+      // Nothing of an earlier prompt stays.
+      EXPECT_EQ(count_of(text, "<Press"), 1u) << columns << " columns\n" << t.screen_text();
+      int shown = 0;
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        // A row of the DOS screen begins a row of the terminal.
+        std::size_t at = text.find(kept[i]);
+        while (at != std::string::npos && at % static_cast<std::size_t>(columns) != 0)
+          at = text.find(kept[i], at + 1);
+        if (at == std::string::npos || seen[i]) continue;
+        seen[i] = true;
+        if (!kept[i].empty()) ++shown;
+      }
+      EXPECT_LE(shown, 24) << columns << " columns\n" << t.screen_text();
+      t.type(" ");
+    }
+    ASSERT_EQ(t.wait_for_end(), 0) << columns << " columns";
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_TRUE(seen[i]) << columns << " columns: row " << i << " " << kept[i];
+    const std::string text = joined_rows(t.screen(), static_cast<std::size_t>(columns));
+    EXPECT_EQ(text.find("<Press"), std::string::npos) << columns << " columns\n" << t.screen_text();
+    EXPECT_EQ(text.find("quit>"), std::string::npos) << columns << " columns\n" << t.screen_text();
+    EXPECT_TRUE(t.settings_as_before());
+  }
+}
+
 }  // namespace
