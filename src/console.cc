@@ -26,11 +26,18 @@ console::~console() {
 
 void console::begin_page() {
   page_begun_ = true;
+  page_length_ = page_lines;
+  counting_rows_ = false;
   if (!drawn_) return;
-  // A terminal that does not tell is taken for the DOS screen.
+  // A terminal that does not tell its height is taken for the DOS screen.
   const int rows = host_.terminal_rows();
+  const int width = host_.terminal_columns();
+  cursor_.count_rows(width);
   page_rows_ = (rows > 0 ? rows : page_lines + 1) - 1;
-  cursor_.count_rows(host_.terminal_columns());
+  // As wide as the DOS screen, a terminal shows each line on the rows DOS
+  // did, so that a page is lines, as there; narrower, it is rows.
+  counting_rows_ = width > 0 && width < dos_cursor::columns;
+  if (!counting_rows_ && page_rows_ < page_lines) page_length_ = std::max(page_rows_, 1);
 }
 
 bool console::next_page() {
@@ -65,7 +72,7 @@ std::size_t console::render(const char* text, std::size_t size, dos_cursor& curs
 }
 
 bool console::show_line(const char* text) {
-  if (page_count_ == page_lines && !next_page()) return false;
+  if (page_count_ == page_length_ && !next_page()) return false;
   if (!page_begun_) begin_page();
   // A longer text is cut to the screen's width with no line end of its own:
   // the console's wrap after the last column started the next row.
@@ -74,7 +81,7 @@ bool console::show_line(const char* text) {
   const bool coloured = screen_.colours_set();
   dos_cursor after = cursor_;
   std::size_t n = render(text, size, after, out);
-  if (drawn_ && page_count_ != 0 && !page_fits(after)) {
+  if (counting_rows_ && page_count_ != 0 && !page_fits(after)) {
     // Its colours have not gone out yet.
     if (!coloured) screen_.forget_colours();
     if (!next_page()) return false;

@@ -8,9 +8,10 @@
 #include "dos_screen.h"
 #include "host.h"
 
-// The lines of a page on the DOS screen of 25 rows. A terminal's page holds
-// fewer where they would not fit above the prompt: each line counts the rows
-// it takes at the terminal's width.
+// The lines of a page on the DOS screen of 25 rows. A terminal of fewer rows
+// has a page of its height less the prompt's row; one narrower than the DOS
+// screen a page of the lines that fit above the prompt, each line counting
+// the rows it takes at the terminal's width.
 constexpr int page_lines = 24;
 constexpr std::size_t screen_columns = 80;
 
@@ -91,7 +92,9 @@ class console {
   dos_cursor err_cursor_;  // and standard error's, when that is not the same screen
   int page_count_ = 0;     // lines written since the last page pause
   bool page_begun_ = false;
-  int page_rows_ = 0;  // the rows a page may move down on the terminal, 0 where not counted
+  int page_length_ = page_lines;  // the most lines of this page
+  bool counting_rows_ = false;    // a page is the rows the terminal has
+  int page_rows_ = 0;             // the rows a page may move down
   char block_[output_block_size] = {};
   std::size_t buffered_ = 0;
   // The prompt as shown, a row move where it wraps, and its eraser; they

@@ -188,6 +188,7 @@ TEST(console, pages_fit_the_rows_lines_take_at_the_terminals_width) {
   // The width is read as each page begins, and at each prompt: a resize
   // applies from the next page.
   EXPECT_EQ(page_sizes_at({80, 40}, 25, wide, 24 + 12 + 1), (std::vector<int>{24, 12}));
+  EXPECT_EQ(page_sizes_at({40, 80}, 25, wide, 12 + 24 + 1), (std::vector<int>{12, 24}));
 }
 
 TEST(console, terminal_gets_the_drawn_text) {
