@@ -168,10 +168,18 @@ void erase_console_prompt(HANDLE console, COORD start, int rows_up) {
     }
   }
   if (found.Y < 0) found.Y = 0;
-  const long cells = (static_cast<long>(end.Y) - found.Y) * width + end.X - found.X;
-  DWORD written = 0;
-  if (cells > 0) {
-    FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(cells), found, &written);
+  // Written over with spaces, a row at a time: wine's console shows what is
+  // written, but not what is filled in.
+  char16_t spaces[128];
+  std::fill(std::begin(spaces), std::end(spaces), u' ');
+  for (SHORT y = found.Y; y <= end.Y; ++y) {
+    const SHORT from = y == found.Y ? found.X : 0;
+    const SHORT to = y == end.Y ? end.X : width;
+    if (to <= from) continue;
+    SetConsoleCursorPosition(console, {from, y});
+    for (int left = to - from; left > 0; left -= 128) {
+      if (!write_wide(console, spaces, static_cast<std::size_t>(std::min(left, 128)))) break;
+    }
   }
   SetConsoleCursorPosition(console, found);
 }
