@@ -115,15 +115,15 @@ void console::write_message(const char* text) {
 bool console::pause_for_key() {
   reset_colours();
   const dos_cursor& cursor = screen_cursor();
-  const int column = cursor.column();
+  const int start = cursor.column();
   // The row move where the DOS screen wrapped, as for any text; the PC's
   // screen makes it itself.
   const prompt_rows where =
-      pc_screen_ ? pc_prompt_rows(column, prompt_size)
-                 : terminal_prompt_rows(column, prompt_size, host_.terminal_columns());
+      pc_screen_ ? pc_prompt_rows(start, prompt_size)
+                 : terminal_prompt_rows(start, prompt_size, host_.terminal_columns());
   const bool row_move = where.wraps && !pc_screen_;
   const std::size_t first =
-      row_move ? static_cast<std::size_t>(dos_cursor::columns - column) : prompt_size;
+      row_move ? static_cast<std::size_t>(dos_cursor::columns - start) : prompt_size;
   std::memcpy(shown_, prompt_text, first);
   std::size_t shown = first;
   if (row_move) {

@@ -1,6 +1,9 @@
 // The DOS screen's cursor, the rows a terminal takes, and the prompt's eraser.
 #include "dos_cursor.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "colour_code.h"
 
 namespace {
@@ -40,10 +43,9 @@ std::size_t put_text(const char* text, char* out) {
 
 int terminal_cells(char32_t c) {
   if (c < wide_ranges[0].first) return 1;
-  for (const code_range& r : wide_ranges) {
-    if (c >= r.first && c <= r.last) return 2;
-  }
-  return 1;
+  const bool wide = std::any_of(std::begin(wide_ranges), std::end(wide_ranges),
+                                [c](const code_range& r) { return c >= r.first && c <= r.last; });
+  return wide ? 2 : 1;
 }
 
 bool dos_cursor::put(int cells) {

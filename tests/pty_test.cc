@@ -1007,7 +1007,7 @@ std::size_t count_of(const std::string& text, const std::string& piece) {
 // the spaces the screen drew for them.
 std::vector<std::string> rows_kept(const std::string& file) {
   std::vector<std::string> rows;
-  for (std::string line : lines_of(file + "\n")) {
+  for (const std::string& line : lines_of(file + "\n")) {
     std::string drawn;
     for (const char c : line) {
       if (c == '\t') {
@@ -1027,8 +1027,8 @@ TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
   std::vector<std::string> kept;
   {
     terminal_run t(narrow_manual(), {"narrow"}, to_file);
-    for (std::size_t prompts = 1; prompts < 20; ++prompts) {
-      ASSERT_TRUE(t.wait_until([&] { return t.ended() || t.prompts_written() == prompts; }));
+    for (std::size_t shown_prompts = 1; shown_prompts < 20; ++shown_prompts) {
+      ASSERT_TRUE(t.wait_until([&] { return t.ended() || t.prompts_written() == shown_prompts; }));
       if (t.ended()) break;
       t.type(" ");
     }
@@ -1039,12 +1039,12 @@ TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
   for (const int columns : {40, 60, 79}) {
     terminal_run t(narrow_manual(), {"narrow"}, sized(columns, 25));
     std::vector<bool> seen(kept.size(), false);
-    for (std::size_t prompts = 1; prompts < 20; ++prompts) {
+    for (std::size_t shown_prompts = 1; shown_prompts < 20; ++shown_prompts) {
       // Each prompt whole on the screen, the keyboard waiting for its key;
       // or the run's end, after the last.
       ASSERT_TRUE(t.wait_until([&] {
         const std::string text = joined_rows(t.screen(), static_cast<std::size_t>(columns));
-        return t.ended() || (count_of(t.written(), "<Press") == prompts &&
+        return t.ended() || (count_of(t.written(), "<Press") == shown_prompts &&
                              count_of(text, "to quit>") == 1 && t.at_prompt());
       })) << columns
           << " columns\n"
