@@ -28,6 +28,7 @@ class memory_host final : public host {
   output_kind stdout_kind() override { return kind_; }
   bool line_ends_in_cr_lf() override { return false; }
   int terminal_rows() override { return 0; }
+  int terminal_columns() override { return 0; }
   bool terminal_takes_utf8() override { return false; }
   bool write_stdout(const char*, std::size_t size) override {
     written += size;
