@@ -152,11 +152,11 @@ std::atomic<DWORD> prompt_start_told{no_prompt};
 // began `rows_up` rows above its end.
 void erase_console_prompt(HANDLE console, COORD start, int rows_up) {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(console, &info) == 0 || info.dwSize.X <= 0) return;
+  if (GetConsoleScreenBufferInfo(console, &info) == 0 || info.dwSize.X <= start.X) return;
   const COORD end = info.dwCursorPosition;
-  const SHORT width = info.dwSize.X;
-  const DWORD length = static_cast<DWORD>(std::min<int>(5, width - start.X));
-  COORD found = {start.X, static_cast<SHORT>(end.Y - rows_up)};
+  const int width = info.dwSize.X;
+  const DWORD length = static_cast<DWORD>(std::min(5, width - start.X));
+  COORD found = {start.X, static_cast<SHORT>(std::max(end.Y - rows_up, 0))};
   for (int up = 0; up <= rows_up + 1 && start.Y - up >= 0; ++up) {
     const COORD at = {start.X, static_cast<SHORT>(start.Y - up)};
     wchar_t shown[5] = {};
@@ -167,16 +167,15 @@ void erase_console_prompt(HANDLE console, COORD start, int rows_up) {
       break;
     }
   }
-  if (found.Y < 0) found.Y = 0;
   // Written over with spaces, a row at a time: wine's console shows what is
   // written, but not what is filled in.
   char16_t spaces[128];
   std::fill(std::begin(spaces), std::end(spaces), u' ');
-  for (SHORT y = found.Y; y <= end.Y; ++y) {
-    const SHORT from = y == found.Y ? found.X : 0;
-    const SHORT to = y == end.Y ? end.X : width;
+  for (int y = found.Y; y <= end.Y; ++y) {
+    const int from = y == found.Y ? found.X : 0;
+    const int to = y == end.Y ? end.X : width;
     if (to <= from) continue;
-    SetConsoleCursorPosition(console, {from, y});
+    SetConsoleCursorPosition(console, {static_cast<SHORT>(from), static_cast<SHORT>(y)});
     for (int left = to - from; left > 0; left -= 128) {
       if (!write_wide(console, spaces, static_cast<std::size_t>(std::min(left, 128)))) break;
     }
@@ -432,20 +431,7 @@ class win32_host final : public host {
     }
   }
 
-  // Writes UTF-8 text to a console as UTF-16.
-  bool write_utf8(HANDLE console, const char* text, std::size_t size) {
-    char16_t wide[piece_max];
-    while (size != 0) {
-      const std::size_t piece = utf8_piece_size(text, size, piece_max);
-      const std::size_t n = utf8_to_utf16(text, piece, wide);
-      if (!write_wide(console, wide, n)) return false;
-      text += piece;
-      size -= piece;
-    }
-    return true;
-  }
-
-  // Writes standard output's text to the console. A text that reaches the
+  // Writes UTF-8 text to the console as UTF-16. A text that reaches the
   // end of a row leaves the cursor at the start of the next one on a
   // console that wraps at once, or at the end of the row on one that wraps
   // late, does not wrap, or is wider: the CR LF after it moves to the next
