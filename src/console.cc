@@ -74,15 +74,17 @@ std::size_t console::render(const char* text, std::size_t size, dos_cursor& curs
 bool console::show_line(const char* text) {
   if (page_count_ == page_length_ && !next_page()) return false;
   if (!page_begun_) begin_page();
-  // A longer text is cut to the screen's width with no line end of its own:
-  // the console's wrap after the last column started the next row.
+  // A longer text is cut to the screen's width, its line end with the rest.
   const std::size_t size = std::min(std::strlen(text), screen_columns);
   char out[line_room];
   const bool coloured = screen_.colours_set();
+  // Drawn where the cursor stands before it is known whether the page has
+  // room for it; the cursor moves on once it is written.
   dos_cursor after = cursor_;
   std::size_t n = render(text, size, after, out);
   if (counting_rows_ && page_count_ != 0 && !page_fits(after)) {
-    // Its colours have not gone out yet.
+    // Its colours have not gone out yet. The prompt leaves the cursor where
+    // it was, but the width may change: the text is drawn again.
     if (!coloured) screen_.forget_colours();
     if (!next_page()) return false;
     after = cursor_;
