@@ -65,6 +65,10 @@ set(CPACK_PACKAGE_FILE_NAME zelman-${PROJECT_VERSION}-dos)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 include(CPack)
 
+# The clock that bench/dos/scan times the program by under DOSBox.
+add_executable(zelman_dos_ticks EXCLUDE_FROM_ALL bench/dos/ticks.cc)
+zelman_dos_com(zelman_dos_ticks)
+
 if(ZELMAN_TESTS)
   enable_testing()
   add_subdirectory(tests/dos)

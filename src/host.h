@@ -3,6 +3,7 @@
 #ifndef ZELMAN_HOST_H_
 #define ZELMAN_HOST_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -92,9 +93,21 @@ void write_in_cr_lf(const char* text, std::size_t size, char* piece, std::size_t
   while (size != 0) {
     std::size_t n = 0;
     std::size_t used = 0;
-    for (; used < size && n + 2 <= piece_size; ++used) {
-      if (text[used] == '\n') piece[n++] = '\r';
-      piece[n++] = text[used];
+    // A run up to the next line feed at a time: a byte goes in while two
+    // bytes of room are left, a line feed with its CR.
+    while (used < size && n + 2 <= piece_size) {
+      const std::size_t room = std::min(size - used, piece_size - 1 - n);
+      const void* const lf = std::memchr(text + used, '\n', room);
+      const std::size_t run =
+          lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - (text + used))
+                        : room;
+      std::memcpy(piece + n, text + used, run);
+      n += run;
+      used += run;
+      if (lf == nullptr) continue;
+      piece[n++] = '\r';
+      piece[n++] = '\n';
+      ++used;
     }
     write(piece, n);
     text += used;
