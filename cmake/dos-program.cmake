@@ -20,12 +20,19 @@ target_compile_options(zelman_dos_runtime PRIVATE
   # back into calls to themselves.
   $<$<COMPILE_LANGUAGE:CXX>:-fno-tree-loop-distribute-patterns>)
 
-# Links a .COM: the start-up's section first, one flat image at 100h.
+# Links a .COM: the start-up's section first, one flat image at 100h. The
+# image must stay within its segment: its size is checked from the link map
+# at each build.
 function(zelman_dos_com target)
   set_target_properties(${target} PROPERTIES SUFFIX .com LINK_DEPENDS ${zelman_dos_link_script})
   target_link_libraries(${target} PRIVATE zelman_dos_runtime)
-  target_link_options(${target} PRIVATE -T ${zelman_dos_link_script})
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  target_link_options(${target} PRIVATE -T ${zelman_dos_link_script} -Wl,-Map=${map})
   target_compile_options(${target} PRIVATE ${zelman_warnings})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DCOM=$<TARGET_FILE:${target}> -DMAP=${map}
+      -P ${PROJECT_SOURCE_DIR}/cmake/dos-com-size.cmake
+    VERBATIM)
 endfunction()
 
 add_library(zelman_host STATIC src/host_dos.cc)
@@ -37,11 +44,6 @@ target_compile_options(zelman_host PRIVATE ${zelman_warnings})
 add_executable(zelman src/main.cc)
 target_link_libraries(zelman PRIVATE zelman_core zelman_host)
 zelman_dos_com(zelman)
-# The image must stay within its segment: the size is reported at each
-# build and checked there.
-add_custom_command(TARGET zelman POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DCOM=$<TARGET_FILE:zelman> -P ${PROJECT_SOURCE_DIR}/cmake/dos-com-size.cmake
-  VERBATIM)
 
 # The .zip: ZELMAN.COM with the README, the licence and the example manual as DOS text
 # files, by 8.3 names.

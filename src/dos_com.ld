@@ -21,8 +21,11 @@ SECTIONS
     *(.bss .bss.*) *(COMMON)
     __bss_end = .;
   }
-  /* The stack grows down from the top of the segment towards the BSS. */
+  /* The stack grows down from the top of the segment towards the BSS: the
+     program wants 8 KB of it, and 1 KB is enough to say that it has too
+     little memory and show the prompt. cmake/dos-com-size.cmake checks
+     from the link map that the stack fits in the segment. */
   __stack_floor = __bss_end + 0x2000;
-  ASSERT(__stack_floor <= 0xFFF0, "the program leaves no room for its stack in 64 KB")
+  __prompt_floor = __bss_end + 0x400;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "command_tail.h"
+#include "console.h"
 #include "host.h"
 #include "manual.h"
 
@@ -243,4 +244,11 @@ host& system_host() {
 manual_block system_manual_block() {
   static char block[4096];
   return {block, sizeof block};
+}
+
+// The prompt after the start-up's "Not enough memory", as after every other
+// failure, where the stack has room for it though not for a lookup.
+extern "C" void dos_prompt_after_failure() {
+  console con(system_host());
+  con.pause_for_key();
 }
