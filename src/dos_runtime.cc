@@ -63,7 +63,8 @@ std::size_t strlen(const char* text) {
   const char* p = text;
   std::size_t left = static_cast<std::size_t>(-1);
   asm("repne scasb" : "+D"(p), "+c"(left) : "a"(0) : "memory");
-  return static_cast<std::size_t>(p - text) - 1;
+  // The count went down once for each byte, the zero included.
+  return ~left - 1;
 }
 
 std::size_t strspn(const char* text, const char* accept) {

@@ -64,7 +64,8 @@ void check_copies() {
 }
 
 void check_searches() {
-  const char text[] = "abcabc\x80z";
+  // Bytes, not a text: a search may stop at the last of them.
+  const unsigned char text[] = {'a', 'b', 'c', 'a', 'b', 'c', 0x80, 'z'};
   check(std::memchr(text, 'a', 0) == nullptr, "memchr in no bytes finds nothing");
   check(std::memchr(text, 'a', 6) == text, "memchr finds the first byte");
   check(std::memchr(text + 1, 'a', 5) == text + 3, "memchr finds a later byte");
@@ -75,14 +76,18 @@ void check_searches() {
 
   check(std::strlen("") == 0, "strlen of an empty text");
   check(std::strlen("abc") == 3, "strlen of a text");
-  check(std::strlen(text) == 8, "strlen counts bytes above 7Fh");
+  check(std::strlen("abc\x80z") == 5, "strlen counts bytes above 7Fh");
 
-  check(std::memcmp("abc", "xyz", 0) == 0, "memcmp of no bytes");
-  check(std::memcmp("abc", "abc", 3) == 0, "memcmp of equal bytes");
-  check(std::memcmp("abc", "abd", 2) == 0, "memcmp stops at its size");
-  check(std::memcmp("abc", "abd", 3) < 0, "memcmp of a smaller last byte");
-  check(std::memcmp("b", "a", 1) > 0, "memcmp of a greater first byte");
-  check(std::memcmp("\x80", "a", 1) > 0, "memcmp compares bytes as unsigned");
+  const char abc[] = "abc";
+  const char abd[] = "abd";
+  const char b[] = "b";
+  const char high[] = "\x80";
+  check(std::memcmp(abc, "xyz", 0) == 0, "memcmp of no bytes");
+  check(std::memcmp(abc, "abc", 3) == 0, "memcmp of equal bytes");
+  check(std::memcmp(abc, abd, 2) == 0, "memcmp stops at its size");
+  check(std::memcmp(abc, abd, 3) < 0, "memcmp of a smaller last byte");
+  check(std::memcmp(b, "a", 1) > 0, "memcmp of a greater first byte");
+  check(std::memcmp(high, "a", 1) > 0, "memcmp compares bytes as unsigned");
 
   check(std::strspn("***x", "*") == 3, "strspn counts the run");
   check(std::strspn("x**", "*") == 0, "strspn of no run");
