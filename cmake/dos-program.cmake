@@ -114,8 +114,9 @@ add_custom_command(OUTPUT ${zelman_freedos}/ZELMAN.ZIP
   VERBATIM)
 add_custom_target(zelman_freedos_package ALL DEPENDS ${zelman_freedos}/ZELMAN.ZIP)
 
-# The clock that bench/dos/scan times the program by under DOSBox.
-add_executable(zelman_dos_ticks EXCLUDE_FROM_ALL bench/dos/ticks.cc)
+# The clock that bench/dos/scan times the program by under DOSBox, built
+# with the program so that it keeps up with it.
+add_executable(zelman_dos_ticks bench/dos/ticks.cc)
 zelman_dos_com(zelman_dos_ticks)
 
 if(ZELMAN_TESTS)
