@@ -14,11 +14,7 @@ add_library(zelman_dos_runtime OBJECT
   src/dos_runtime.cc
 )
 target_include_directories(zelman_dos_runtime PUBLIC src)
-target_compile_options(zelman_dos_runtime PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:${zelman_warnings}>
-  # The string functions are written as loops the compiler must not turn
-  # back into calls to themselves.
-  $<$<COMPILE_LANGUAGE:CXX>:-fno-tree-loop-distribute-patterns>)
+target_compile_options(zelman_dos_runtime PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${zelman_warnings}>)
 
 # Links a .COM: the start-up's section first, one flat image at 100h. The
 # image must stay within its segment: its size is checked from the link map
