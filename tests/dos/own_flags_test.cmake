@@ -1,10 +1,11 @@
 # A DOS build configured with compiler flags of one's own: they add to the
 # target's (-m16 and the rest) rather than replace them, so the program
 # builds, the same bytes as without them, and the flags take effect.
-#   cmake -DSOURCE=DIR -DBINARY=DIR -DTOOLCHAIN=FILE -DEXPECTED=ZELMAN.COM -P own_flags_test.cmake
+#   cmake -DSOURCE=DIR -DBINARY=DIR -DGENERATOR=NAME -DTOOLCHAIN=FILE -DEXPECTED=ZELMAN.COM
+#     -P own_flags_test.cmake
 file(REMOVE_RECURSE ${BINARY})
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G Ninja --toolchain ${TOOLCHAIN}
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR} --toolchain ${TOOLCHAIN}
     -DCMAKE_BUILD_TYPE=MinSizeRel -DZELMAN_TESTS=OFF -DZELMAN_WERROR=ON
     -DCMAKE_CXX_FLAGS=-fstack-usage -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-undefined
   RESULT_VARIABLE status OUTPUT_QUIET)
