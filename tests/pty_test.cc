@@ -578,7 +578,9 @@ TEST(terminal, colour_code_cut_at_80_leaves_no_colour_behind) {
 }
 
 TEST(terminal, escape_sequences_are_drawn_not_obeyed) {
-  const std::string manual = box("\x1b]0;stolen\x07title\n\x1b[2Jkept\x01\n");
+  // A font, which on the Linux console switches the character set, is no colour.
+  const std::string manual =
+      box("\x1b]0;stolen\x07title\n\x1b[2Jkept\x01\n\x1b[11;1mfont\x1b[0m\n");
   for (const auto& c : {std::make_pair(std::string("C.UTF-8"), std::string("\u2190")),
                         std::make_pair(std::string("C"), std::string("?"))}) {
     terminal_run t(manual, {"box"}, sized(80, 25, c.first));
@@ -586,6 +588,8 @@ TEST(terminal, escape_sequences_are_drawn_not_obeyed) {
     EXPECT_EQ(t.row(0), frame) << c.first;  // the screen was not cleared
     EXPECT_EQ(t.row(3), c.second + "]0;stolentitle") << c.first;
     EXPECT_EQ(t.row(4), c.second + "[2Jkept" + (c.first == "C" ? "?" : "\u263A")) << c.first;
+    EXPECT_EQ(t.row(5), c.second + "[11;1mfont") << c.first;
+    EXPECT_FALSE(t.cell_coloured(5, 1)) << c.first;
     EXPECT_EQ(t.title(), "") << c.first;
     t.type(" ");
     EXPECT_EQ(t.wait_for_end(), 0);
