@@ -28,8 +28,9 @@ set(zelman_wine_root ${CMAKE_BINARY_DIR}/wine-root)
 set(zelman_wine_script ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh)
 add_test(NAME wine_start COMMAND sh ${zelman_wine_script} start ${zelman_wine_prefix} ${zelman_wine_root})
 add_test(NAME wine_stop COMMAND sh ${zelman_wine_script} stop ${zelman_wine_prefix} ${zelman_wine_root})
-set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+# Making a fresh wine prefix is the slowest step of all.
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT ${zelman_program_timeout})
 
 # The console as wine shows it on a pseudo-terminal, read through pyte.
 set(zelman_python "")
@@ -51,4 +52,5 @@ list(APPEND zelman_windows_tests wine_console)
 
 set_tests_properties(${zelman_windows_tests} PROPERTIES
   FIXTURES_REQUIRED wine
+  TIMEOUT ${zelman_program_timeout}
   ENVIRONMENT "WINEPREFIX=${zelman_wine_prefix};ZELMAN_TEST_DRIVE=Y:;WINEDEBUG=-all;WINEDLLOVERRIDES=winedbg.exe=d")
