@@ -95,14 +95,11 @@ bool console::pause_for_key() {
   // Set before the prompt shows, so that a key pressed as it appears is
   // taken as a key too.
   host_.set_keyboard_mode(keyboard_mode::prompt);
-  host_.set_prompt_shown(prompt_text, eraser.data());
-  host_.write_stderr(prompt_text, prompt_size);
+  host_.show_prompt(prompt_text, eraser.data());
   int key = host_.read_key_byte();
   if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
   host_.set_keyboard_mode(keyboard_mode::output);
-  // A signal after this leaves the prompt rather than erase it twice.
-  host_.set_prompt_shown(nullptr, nullptr);
-  host_.write_stderr(eraser.data(), eraser_size);
+  host_.erase_prompt(eraser.data());
   return key != 'q' && key != 'Q';
 }
 

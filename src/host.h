@@ -68,14 +68,22 @@ class host : public manual_source {
   virtual void set_keyboard_mode(keyboard_mode mode) = 0;
 
   // What the terminal shows that an end or a stop the host sees for itself
-  // (a signal, say) must take back first, as the console would have, told
-  // just before it goes out and until it is taken back. `reset` (nullptr
-  // for none) puts back the colours a text on standard output may have set;
-  // `eraser` erases the prompt standing on standard error, and the end of a
-  // stop shows `prompt` there again. A host that sees no such end ignores
-  // them.
+  // (a signal, say) must take back first, as the console would have.
+  // `reset` (nullptr for none) puts back the colours a text on standard
+  // output may have set: told just before the text goes out, and taken
+  // back just after the reset has, so that no end finds colours it was not
+  // told of. A host that sees no such end ignores it.
   virtual void set_colour_reset(const char* /*reset*/) {}
-  virtual void set_prompt_shown(const char* /*prompt*/, const char* /*eraser*/) {}
+
+  // Writes the prompt, zero-terminated, to standard error. From the moment
+  // it shows to the moment erase_prompt has written `eraser`
+  // (zero-terminated), an end or a stop the host sees for itself erases it
+  // first, and the end of a stop shows it again: no such end may fall
+  // between a write and the host's knowing of it.
+  virtual void show_prompt(const char* prompt, const char* /*eraser*/) {
+    write_stderr(prompt, std::strlen(prompt));
+  }
+  virtual void erase_prompt(const char* eraser) { write_stderr(eraser, std::strlen(eraser)); }
 };
 
 // Writes a zero-terminated message to standard error.

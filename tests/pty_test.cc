@@ -857,7 +857,9 @@ TEST(terminal, c1_control_codes_are_drawn_not_obeyed) {
 }
 
 TEST(terminal, signal_keys_at_the_prompt_are_keys) {
-  for (const std::string key : {"\x03", "\x1b", "\x1a", "\x1c"}) {
+  // Ctrl-C, Esc, Ctrl-Z, Ctrl-\, and Ctrl-S and Ctrl-Q, which flow control
+  // would take for its own.
+  for (const std::string key : {"\x03", "\x1b", "\x1a", "\x1c", "\x13", "\x11"}) {
     terminal_run t(long_section(30), {"long"});
     ASSERT_TRUE(t.wait_for_prompt());
     t.type(key);
