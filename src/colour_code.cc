@@ -106,3 +106,11 @@ std::size_t colour_code_size(const char16_t* text, std::size_t size) {
 bool colour_code_cut_short(const unsigned char* text, std::size_t size) {
   return read_code(text, size).cut_short;
 }
+
+std::size_t without_cut_colour_code(const unsigned char* text, std::size_t size) {
+  // A code the end broke off runs to the end, and holds no other Esc.
+  for (std::size_t i = size; i-- > 0;) {
+    if (text[i] == esc) return colour_code_cut_short(text + i, size - i) ? i : size;
+  }
+  return size;
+}

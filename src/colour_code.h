@@ -27,6 +27,10 @@ std::size_t colour_code_size(const char16_t* text, std::size_t size);
 // have been a colour code when they end: the text's end broke one off.
 bool colour_code_cut_short(const unsigned char* text, std::size_t size);
 
+// The size of the `size` bytes at `text` less a colour code that their end
+// broke off, if any.
+std::size_t without_cut_colour_code(const unsigned char* text, std::size_t size);
+
 // The colour code that puts the terminal's colours back to its defaults.
 constexpr char colour_reset[] = "\x1b[0m";
 

@@ -51,6 +51,14 @@ class host : public manual_source {
   virtual bool terminal_is_pc_screen() { return false; }
   // Writes all `size` bytes to standard output, or returns false.
   virtual bool write_stdout(const char* text, std::size_t size) = 0;
+  // Shows on the PC's screen the glyph of code page 437 for the byte `c`
+  // where the cursor stands, without the screen acting on the byte, and
+  // moves the cursor on as for any other character; false as write_stdout.
+  // Only asked of a host whose terminal_is_pc_screen.
+  virtual bool write_stdout_glyph(unsigned char c) {
+    const char byte = static_cast<char>(c);
+    return write_stdout(&byte, 1);
+  }
   // Why the last write_stdout failed, as a short phrase for a message.
   virtual const char* write_error() = 0;
   // Writes to standard error; there is nowhere to report its failure.

@@ -89,6 +89,13 @@ class fake_host final : public host {
     return true;
   }
 
+  // A glyph shows in `out` and the transcript as "<glyph XXh>".
+  bool write_stdout_glyph(unsigned char c) override {
+    static const char digits[] = "0123456789ABCDEF";
+    const std::string glyph = std::string("<glyph ") + digits[c >> 4] + digits[c & 15] + "h>";
+    return write_stdout(glyph.data(), glyph.size());
+  }
+
   const char* write_error() override { return "No space left on device"; }
 
   void write_stderr(const char* text, std::size_t size) override {
