@@ -10,9 +10,9 @@
 
 int main(int argc, char** argv) {
   if (argc != 3 || argv[1][0] == '\0') return 2;
-  const HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+  const HANDLE in =
+      CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (in == INVALID_HANDLE_VALUE) return 1;
   const char c = argv[1][0];
   const SHORT key = VkKeyScanA(c);
