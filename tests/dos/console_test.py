@@ -25,10 +25,6 @@ def section(key, body):
     return [FRAME, b"* " + key + b" * test", FRAME] + body
 
 
-def dos_lines(lines):
-    return b"".join(line + b"\r\n" for line in lines)
-
-
 # One section a page and more for each key that goes on, less the last
 # prompt's, which the run's end asks for.
 LONG = section(b"LONG", [b"long %d" % n for n in range(4, 24 * (len(GO_ON) - 1) + 2)])
@@ -51,11 +47,12 @@ ESCAPES = section(b"ESCAPES", [b"a\x1b[2Jb", b"\x1b[11mfont", b"\x1b[0;\"dir\";1
 
 def main():
     zelman, keys, screen = sys.argv[1:4]
-    failures = []
+    checks = dosbox.Checks()
+    check = checks.check
     with dosbox.Drive() as drive:
         for source, name in ((zelman, "ZELMAN.COM"), (keys, "KEYS.COM"), (screen, "SCREEN.COM")):
             drive.copy_in(source, name)
-        drive.write("ZELMAN.TXT", dos_lines(LONG + PAGE + WIDE + BYTES + ESCAPES))
+        drive.write("ZELMAN.TXT", dosbox.dos_lines(LONG + PAGE + WIDE + BYTES + ESCAPES))
         lines = ["KEYS " + " ".join(GO_ON.values()), "ZELMAN >GOON.OUT long"]
         lines += dosbox.keep_status("GOON.ST") + ["KEYS"] + dosbox.keep_status("GOON.LFT")
         for number, key in enumerate(QUIT.values(), 1):
@@ -67,15 +64,11 @@ def main():
         lines += ["ZELMAN >ESCAPES.OUT escapes"]
         drive.run(lines)
 
-        def check(what, got, want):
-            if got != want:
-                failures.append("%s: %r\n  expected %r" % (what, got, want))
-
-        check("keys that go on: output", drive.read("GOON.OUT"), dos_lines(LONG))
+        check("keys that go on: output", drive.read("GOON.OUT"), dosbox.dos_lines(LONG))
         check("keys that go on: status", drive.read("GOON.ST"), b"0\r\n")
         check("keys that go on: every key taken", drive.read("GOON.LFT"), b"0\r\n")
         for number, name in enumerate(QUIT, 1):
-            check(name + ": output", drive.read("QUIT%d.OUT" % number), dos_lines(LONG[:24]))
+            check(name + ": output", drive.read("QUIT%d.OUT" % number), dosbox.dos_lines(LONG[:24]))
             check(name + ": status", drive.read("QUIT%d.ST" % number), b"1\r\n")
 
         def screen(name):
@@ -104,11 +97,8 @@ def main():
               b"x" * 77 + b"next line" + b" " * 74)
         # A file gets the bytes as they are, cut to 80 and with a line end there.
         check("escape sequences in a file", drive.read("ESCAPES.OUT"),
-              dos_lines(ESCAPES[:7] + [CUT[:80], b"next line"]))
-    for failure in failures:
-        print("FAIL " + failure)
-    print("%d failed" % len(failures) if failures else "the console as expected")
-    return 1 if failures else 0
+              dosbox.dos_lines(ESCAPES[:7] + [CUT[:80], b"next line"]))
+    return checks.report("the console as expected")
 
 
 if __name__ == "__main__":

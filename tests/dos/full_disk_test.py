@@ -47,32 +47,23 @@ def floppy_with_one_free_cluster():
 
 def main():
     zelman, screen = sys.argv[1:3]
-    failures = []
+    checks = dosbox.Checks()
+    check = checks.check
     with dosbox.Drive() as drive:
         drive.copy_in(zelman, "ZELMAN.COM")
         drive.copy_in(screen, "SCREEN.COM")
-        drive.write("ZELMAN.TXT", b"".join(line + b"\r\n" for line in MANUAL))
+        drive.write("ZELMAN.TXT", dosbox.dos_lines(MANUAL))
         drive.write("FULL.IMG", floppy_with_one_free_cluster())
         drive.write("EMPTY", b"")
         lines = ["IMGMOUNT A FULL.IMG -t floppy", "CLS", "ZELMAN <EMPTY >A:\\OUT.TXT topic"]
         lines += dosbox.keep_status("STATUS") + ["SCREEN >SCREEN.DMP", "COPY A:\\OUT.TXT OUT.TXT"]
         drive.run(lines)
-
-        def check(what, got, want):
-            if got != want:
-                failures.append("%s: %r\n  expected %r" % (what, got, want))
-
-        whole = b"".join(line + b"\r\n" for line in MANUAL)
-        out = drive.read("OUT.TXT")
-        taken = CLUSTER_SECTORS * SECTOR
         check("status", drive.read("STATUS"), b"1\r\n")
-        check("what the disk took", out, whole[:taken])
+        check("what the disk took", drive.read("OUT.TXT"),
+              dosbox.dos_lines(MANUAL)[:CLUSTER_SECTORS * SECTOR])
         rows = [row.rstrip(b" ") for row in dosbox.screen_rows(drive.read("SCREEN.DMP") or b"")]
         check("the message", rows[0], b"Cannot write output: Insufficient disk space")
-    for failure in failures:
-        print("FAIL " + failure)
-    print("%d failed" % len(failures) if failures else "the full disk as expected")
-    return 1 if failures else 0
+    return checks.report("the full disk as expected")
 
 
 if __name__ == "__main__":
