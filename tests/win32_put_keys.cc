@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
   if (argc != 3 || argv[1][0] == '\0') return 2;
+  char* end = nullptr;
+  const long count = std::strtol(argv[2], &end, 10);
+  if (*end != '\0' || count < 1 || count > 0xFFFF) return 2;
   const HANDLE in =
       CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
@@ -20,8 +23,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2; ++i) {
     records[i].EventType = KEY_EVENT;
     KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
-    event.bKeyDown = i == 0;
-    event.wRepeatCount = static_cast<WORD>(i == 0 ? std::atoi(argv[2]) : 1);
+    event.bKeyDown = i == 0 ? TRUE : FALSE;
+    event.wRepeatCount = static_cast<WORD>(i == 0 ? count : 1);
     event.wVirtualKeyCode = static_cast<WORD>(key & 0xFF);
     event.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyA(key & 0xFF, MAPVK_VK_TO_VSC));
     event.uChar.UnicodeChar = static_cast<WCHAR>(static_cast<unsigned char>(c));
