@@ -943,7 +943,7 @@ TEST(terminal, signals_at_the_prompt_erase_it_and_restore_the_terminal) {
 }
 
 TEST(terminal, signal_while_the_eraser_waits_for_the_terminal_still_erases_the_prompt) {
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGTSTP}) {
     terminal_run t(long_section(30), {"long"});
     ASSERT_TRUE(t.wait_for_prompt());
     t.hold_output();
@@ -953,6 +953,19 @@ TEST(terminal, signal_while_the_eraser_waits_for_the_terminal_still_erases_the_p
     t.signal_program(sig);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     t.release_output();
+    if (sig == SIGTSTP) {
+      // Stopped with the prompt gone, as the shell is to find the screen.
+      ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
+      EXPECT_EQ(t.screen_text().find(prompt), std::string::npos) << t.screen_text();
+      EXPECT_TRUE(t.settings_as_before());
+      t.signal_program(SIGCONT);
+      ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
+      ASSERT_TRUE(t.wait_for_prompt());
+      t.type("q");
+      EXPECT_EQ(t.wait_for_end(), 1);
+      EXPECT_TRUE(t.settings_as_before());
+      continue;
+    }
     EXPECT_EQ(t.wait_for_end(), 128 + sig);
     EXPECT_EQ(t.screen_text().find(prompt), std::string::npos) << "signal " << sig;
     EXPECT_EQ(t.row(23), "line 21") << "signal " << sig;
