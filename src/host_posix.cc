@@ -251,6 +251,17 @@ bool terminal_is_elsewhere() {
   return owner != -1 && owner != getpgrp();
 }
 
+// The settings as found put back at an end or a stop that a signal brings,
+// unless the terminal is another's: then they are its owner's, and setting
+// them from the background would only stop the program once more.
+void put_back_found_settings() {
+  if (settings_taken == 0) return;
+  const int saved_errno = errno;
+  const bool elsewhere = terminal_is_elsewhere();
+  errno = saved_errno;
+  if (!elsewhere) apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
+}
+
 // Writes a zero-terminated text, if any; safe in a signal handler.
 void write_told(int fd, const char* text) {
   if (text == nullptr) return;
@@ -275,7 +286,7 @@ extern "C" void restore_terminal_and_die(int sig) {
     return;
   }
   take_back_screen();
-  apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
+  put_back_found_settings();
   (void)signal(sig, SIG_DFL);
   (void)raise(sig);
 }
@@ -338,7 +349,7 @@ extern "C" void restore_terminal_and_stop(int sig) {
   const int saved_errno = errno;
   take_back_screen();
   if (eraser_told.load() != nullptr) prompt_erased = 1;
-  apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
+  put_back_found_settings();
   (void)signal(sig, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);

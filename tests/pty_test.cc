@@ -1004,6 +1004,22 @@ TEST(terminal, settings_of_the_shell_after_bg_are_not_taken_for_the_found_ones) 
   EXPECT_TRUE(t.settings_as_before());
 }
 
+// Ended in the background, it leaves the terminal to the shell that has it
+// rather than set it from there, which would only stop it again.
+TEST(terminal, end_in_the_background_leaves_the_terminal_to_its_owner) {
+  terminal_options options;
+  options.job_control = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  ASSERT_TRUE(t.wait_for_prompt());
+  t.signal_program(SIGTSTP);
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped() && !t.in_foreground(); }));
+  t.signal_program(SIGTERM);  // kept for it until it goes on
+  t.signal_program(SIGCONT);
+  EXPECT_EQ(t.wait_for_end(), 128 + SIGTERM);
+  EXPECT_TRUE(t.settings_as_before());
+  EXPECT_EQ(t.screen_text().find(prompt), std::string::npos);
+}
+
 TEST(terminal, closed_pipe_ends_the_run_with_the_terminal_restored) {
   terminal_options options;
   options.stdout_to_closed_pipe = true;
