@@ -170,7 +170,10 @@ int open_nocase(const char* dir, const char* path) {
 }
 
 // The terminal's settings as found, those of the program's own modes, and
-// those it set last, as read back; the signal handlers use them.
+// those it set last, as read back; the signal handlers use them. Too large
+// to be written at once, they are changed by the program only while
+// `changing` holds the handlers off, and by a handler only where the
+// program is not changing them.
 struct termios found_settings;
 struct termios output_settings;
 struct termios prompt_settings;
