@@ -52,6 +52,14 @@ class host : public manual_source {
   virtual bool terminal_is_pc_screen() { return false; }
   // Writes all `size` bytes to standard output, or returns false.
   virtual bool write_stdout(const char* text, std::size_t size) = 0;
+  // Shows on the PC's screen the glyph of code page 437 for the byte `c`
+  // where the cursor stands, without the screen acting on the byte, and
+  // moves the cursor on as for any other character; false as write_stdout.
+  // Only asked of a host whose terminal_is_pc_screen.
+  virtual bool write_stdout_glyph(unsigned char c) {
+    const char byte = static_cast<char>(c);
+    return write_stdout(&byte, 1);
+  }
   // Why the last write_stdout failed, as a short phrase for a message.
   virtual const char* write_error() = 0;
   // Writes to standard error; there is nowhere to report its failure.
@@ -69,14 +77,22 @@ class host : public manual_source {
   virtual void set_keyboard_mode(keyboard_mode mode) = 0;
 
   // What the terminal shows that an end or a stop the host sees for itself
-  // (a signal, say) must take back first, as the console would have, told
-  // just before it goes out and until it is taken back. `reset` (nullptr
-  // for none) puts back the colours a text on standard output may have set;
-  // `eraser` erases the prompt standing on standard error, and the end of a
-  // stop shows `prompt` there again. A host that sees no such end ignores
-  // them.
+  // (a signal, say) must take back first, as the console would have.
+  // `reset` (nullptr for none) puts back the colours a text on standard
+  // output may have set: told just before the text goes out, and taken
+  // back just after the reset has, so that no end finds colours it was not
+  // told of. A host that sees no such end ignores it.
   virtual void set_colour_reset(const char* /*reset*/) {}
-  virtual void set_prompt_shown(const char* /*prompt*/, const char* /*eraser*/) {}
+
+  // Writes the prompt, zero-terminated, to standard error. From the moment
+  // it shows to the moment erase_prompt has written `eraser`
+  // (zero-terminated), an end or a stop the host sees for itself erases it
+  // first, and the end of a stop shows it again: no such end may fall
+  // between a write and the host's knowing of it.
+  virtual void show_prompt(const char* prompt, const char* /*eraser*/) {
+    write_stderr(prompt, std::strlen(prompt));
+  }
+  virtual void erase_prompt(const char* eraser) { write_stderr(eraser, std::strlen(eraser)); }
 };
 
 // Writes a zero-terminated message to standard error.

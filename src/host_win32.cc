@@ -309,7 +309,18 @@ class win32_host final : public host {
   }
 
   void set_colour_reset(const char* reset) override { colour_reset_told = reset; }
-  void set_prompt_shown(const char*, const char* eraser) override { eraser_told = eraser; }
+  // The console's handler runs on a thread of its own, at any time: it is
+  // told of the prompt once it shows, and until the eraser is out, since
+  // erasing a prompt twice at the row's start does no harm and leaving one
+  // would.
+  void show_prompt(const char* prompt, const char* eraser) override {
+    host::show_prompt(prompt, eraser);
+    eraser_told = eraser;
+  }
+  void erase_prompt(const char* eraser) override {
+    host::erase_prompt(eraser);
+    eraser_told = nullptr;
+  }
 
  private:
   // `dir` and `path` joined, with '/' as '\'. Returns false when too long.

@@ -42,11 +42,12 @@ class fake_host final : public host {
   // Every write to either stream, in order, marked 'o' or 'e', and every
   // keyboard mode set, marked 'm' with the mode's number.
   std::vector<std::pair<char, std::string>> events;
-  // Every set_colour_reset and set_prompt_shown call: how many events came
-  // before it, and "colours", "no colours", "prompt" or "no prompt".
+  // Every set_colour_reset, show_prompt and erase_prompt call: how many
+  // events came before it, and "colours", "no colours", "prompt" or "no
+  // prompt".
   std::vector<std::pair<std::size_t, std::string>> told;
   const char* colour_reset = nullptr;  // what set_colour_reset last told
-  const char* prompt = nullptr;        // and set_prompt_shown
+  const char* prompt = nullptr;        // the prompt standing, and its eraser
   const char* eraser = nullptr;
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
@@ -88,6 +89,13 @@ class fake_host final : public host {
     return true;
   }
 
+  // A glyph shows in `out` and the transcript as "<glyph XXh>".
+  bool write_stdout_glyph(unsigned char c) override {
+    static const char digits[] = "0123456789ABCDEF";
+    const std::string glyph = std::string("<glyph ") + digits[c >> 4] + digits[c & 15] + "h>";
+    return write_stdout(glyph.data(), glyph.size());
+  }
+
   const char* write_error() override { return "No space left on device"; }
 
   void write_stderr(const char* text, std::size_t size) override {
@@ -114,10 +122,18 @@ class fake_host final : public host {
     told.emplace_back(events.size(), reset != nullptr ? "colours" : "no colours");
   }
 
-  void set_prompt_shown(const char* shown, const char* its_eraser) override {
+  void show_prompt(const char* shown, const char* its_eraser) override {
+    told.emplace_back(events.size(), "prompt");
+    host::show_prompt(shown, its_eraser);
     prompt = shown;
     eraser = its_eraser;
-    told.emplace_back(events.size(), shown != nullptr ? "prompt" : "no prompt");
+  }
+
+  void erase_prompt(const char* its_eraser) override {
+    told.emplace_back(events.size(), "no prompt");
+    host::erase_prompt(its_eraser);
+    prompt = nullptr;
+    eraser = nullptr;
   }
 
  private:

@@ -11,6 +11,7 @@ import pexpect
 import pyte
 
 ZELMAN = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman.exe")
+PUT_KEYS = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman_win32_put_keys.exe")
 PROMPT = "<Press a key to continue, or q to quit>"
 FRAME = "*" * 40
 
@@ -22,14 +23,14 @@ def section(heading, body):
 class Run:
     """One run of zelman.exe in a directory of its own, on a terminal."""
 
-    def __init__(self, manual, args, columns=80, rows=25):
+    def __init__(self, manual, args, columns=80, rows=25, command=None):
         self.dir = tempfile.mkdtemp(prefix="zelman-console-")
         with open(os.path.join(self.dir, "zelman.txt"), "wb") as f:
             f.write(manual.encode("latin-1") if isinstance(manual, str) else manual)
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         env = dict(os.environ, LANG="C.UTF-8")
-        self.child = pexpect.spawn("wine", [ZELMAN] + args, cwd=self.dir, env=env,
+        self.child = pexpect.spawn("wine", command or [ZELMAN] + args, cwd=self.dir, env=env,
                                    dimensions=(rows, columns))
 
     def pump(self, seconds):
@@ -79,8 +80,8 @@ def numbered(count):
 
 
 class console(unittest.TestCase):
-    def run_zelman(self, manual, args, **size):
-        run = Run(manual, args, **size)
+    def run_zelman(self, manual, args, **options):
+        run = Run(manual, args, **options)
         self.addCleanup(run.close)
         return run
 
@@ -115,6 +116,18 @@ class console(unittest.TestCase):
                 self.assertTrue(run.wait_for(PROMPT))
                 run.press(key)
                 self.assertEqual(run.status(), status)
+
+    def test_a_key_held_down_answers_a_prompt_for_each_repeat(self):
+        # One event with a repeat count of 3, put into the console's input
+        # before zelman runs: three page pauses, then the last prompt.
+        run = self.run_zelman(numbered(70), [], command=[
+            "cmd", "/c", PUT_KEYS, "x", "3", "&&", ZELMAN, "topic"])
+        self.assertTrue(run.wait_for("line 70"), run.rows())
+        self.assertTrue(run.wait_for(PROMPT))
+        self.assertTrue(run.pump(0.5))  # it waits there
+        run.press(b"q")
+        self.assertEqual(run.status(), 1)
+        self.assertNotIn("x", "".join(run.rows()))
 
     def test_keys_typed_ahead_answer_the_next_prompts(self):
         run = self.run_zelman(numbered(70), ["topic"])  # three pauses, then the last prompt

@@ -39,6 +39,29 @@ def dos_text(lines):
     return "".join(line + "\r\n" for line in lines).encode("latin-1")
 
 
+def dos_lines(lines):
+    """Lines of bytes as DOS text: CR LF after each."""
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+class Checks:
+    """The expectations of one test, each failure kept for the report."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, what, got, want):
+        if got != want:
+            self.failures.append("%s: %r\n  expected %r" % (what, got, want))
+
+    def report(self, success):
+        """Prints every failure, or `success`; the test's exit status."""
+        for failure in self.failures:
+            print("FAIL " + failure)
+        print("%d failed" % len(self.failures) if self.failures else success)
+        return 1 if self.failures else 0
+
+
 def keep_status(name):
     """Batch lines that write the last program's exit status to the file `name`."""
     return ["SET S=0", "IF ERRORLEVEL 1 SET S=1", "IF ERRORLEVEL 2 SET S=more",
