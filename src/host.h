@@ -115,7 +115,8 @@ void system_arguments(int& argc, char**& argv);
 // a DOS program would have been given it in, where that form exists and
 // differs, so that a manual in either encoding is found: on Windows, whose
 // keys are UTF-8, the console's OEM code page; on POSIX, when the locale is
-// UTF-8, code page 437.
+// UTF-8, code page 437. The lookup takes the keys from the old `argc` on as
+// such forms (lookup_main).
 void add_key_forms(int& argc, char**& argv);
 
 // The host the program runs on.
