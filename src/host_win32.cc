@@ -286,7 +286,7 @@ class win32_host final : public host {
       event.scan_code = key.wVirtualScanCode;
       event.character = static_cast<char16_t>(key.uChar.UnicodeChar);
       event.control_keys = key.dwControlKeyState;
-      key_size_ = translate_win32_key(event, key_);
+      key_size_ = keyboard_.translate(event, key_);
       if (key_size_ == 0) continue;
       // A key held down comes as one event with a count: each repeat is a
       // key press, as it was in the PC's keyboard buffer.
@@ -425,6 +425,7 @@ class win32_host final : public host {
   unsigned char key_[2] = {};
   std::size_t key_size_ = 1;
   unsigned pending_ = 0;
+  win32_keyboard keyboard_;
 };
 
 // The command line after the program's name, passed over as Windows does:

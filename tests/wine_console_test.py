@@ -126,6 +126,22 @@ class console(unittest.TestCase):
         self.assertEqual(run.status(), 0)
         self.assertNotIn("abc", "".join(run.rows()))
 
+    def test_a_character_beyond_the_basic_plane_is_one_key(self):
+        # Typed as one character, it reaches the program as its two UTF-16
+        # halves: one page turns, not two.
+        run = self.run_zelman(numbered(70), ["topic"])  # pages up to 21, 45, 69
+        self.assertTrue(run.wait_for(PROMPT))
+        run.press("\U0001F600".encode())
+        self.assertTrue(run.wait_for("line 45"), run.rows())
+        self.assertTrue(run.wait_for(PROMPT))
+        run.pump(0.5)
+        self.assertNotIn("line 46", run.rows())
+        run.press(b"x")
+        self.assertTrue(run.wait_for("line 69"), run.rows())
+        run.press(b"x")
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
+
     def test_a_full_row_moves_to_the_next_row_once(self):
         manual = section("WIDE * rows", ["w" * 90, "next"])  # cut to 80
         for columns in (80, 100, 60):
