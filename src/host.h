@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cp437.h"
 #include "manual_places.h"
 #include "manual_source.h"
 
@@ -49,6 +50,11 @@ class host : public manual_source {
   // next row after the 80th column by itself, so text goes to it as it
   // stands, with no move of its own after a full row.
   virtual bool terminal_is_pc_screen() { return false; }
+  // The characters of the bytes 80h to FFh in the code page the terminal
+  // draws a text of single bytes in, which has no control codes there:
+  // code page 437, the PC's own, unless the host's console has loaded
+  // another DOS code page.
+  virtual const char16_t* terminal_code_page() { return cp437_high; }
   // Writes all `size` bytes to standard output, or returns false.
   virtual bool write_stdout(const char* text, std::size_t size) = 0;
   // Why the last write_stdout failed, as a short phrase for a message.

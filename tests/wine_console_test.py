@@ -22,14 +22,19 @@ def section(heading, body):
 class Run:
     """One run of zelman.exe in a directory of its own, on a terminal."""
 
-    def __init__(self, manual, args, columns=80, rows=25):
+    def __init__(self, manual, args, columns=80, rows=25, code_page=None):
         self.dir = tempfile.mkdtemp(prefix="zelman-console-")
         with open(os.path.join(self.dir, "zelman.txt"), "wb") as f:
             f.write(manual.encode("latin-1") if isinstance(manual, str) else manual)
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         env = dict(os.environ, LANG="C.UTF-8")
-        self.child = pexpect.spawn("wine", [ZELMAN] + args, cwd=self.dir, env=env,
+        command = [ZELMAN] + args
+        if code_page is not None:
+            # The console's code page set first, as chcp does on Windows.
+            command = ["cmd", "/c", "chcp %d >nul & Z:%s %s"
+                       % (code_page, ZELMAN.replace("/", "\\"), " ".join(args))]
+        self.child = pexpect.spawn("wine", command, cwd=self.dir, env=env,
                                    dimensions=(rows, columns))
 
     def pump(self, seconds):
@@ -79,8 +84,8 @@ def numbered(count):
 
 
 class console(unittest.TestCase):
-    def run_zelman(self, manual, args, **size):
-        run = Run(manual, args, **size)
+    def run_zelman(self, manual, args, **options):
+        run = Run(manual, args, **options)
         self.addCleanup(run.close)
         return run
 
@@ -178,6 +183,24 @@ class console(unittest.TestCase):
         self.assertIn("└──┘", rows)
         run.press(b"x")
         self.assertEqual(run.status(), 0)
+
+    def test_bytes_above_7f_show_in_the_console_code_page(self):
+        # CORAÇÃO and a line of glyphs as written in code page 850: a DOS
+        # code page draws them; UTF-8 draws code page 437's glyphs, as none
+        # would.
+        manual = section("CORA\x80\xc7O * title", []).encode("latin-1") + b"A\x80\xc7O \xb3\xc4 \x9b\r\n"
+        cases = [
+            (850, "AÇÃO", ["* CORAÇÃO * title", "AÇÃO │─ ø"]),
+            (65001, "ora", ["* CORAÇ╟O * title", "AÇ╟O │─ ¢"]),
+        ]
+        for code_page, key, shown in cases:
+            with self.subTest(code_page=code_page):
+                run = self.run_zelman(manual, [key], code_page=code_page)
+                self.assertTrue(run.wait_for(PROMPT))
+                rows = run.rows()
+                self.assertEqual([rows[1], rows[3]], shown, rows)
+                run.press(b"x")
+                self.assertEqual(run.status(), 0)
 
     def test_pages_fit_a_short_window(self):
         run = self.run_zelman(numbered(40), ["topic"], rows=20)
