@@ -2,6 +2,9 @@
 // to it.
 #include "win32_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "colour_code.h"
 #include "cp437.h"
 #include "utf8.h"
@@ -77,10 +80,7 @@ bool is_dos_code_page(unsigned page) {
   // pages of two bytes would cut a character in two at every byte.
   static const unsigned pages[] = {437, 720, 737, 775, 850, 852, 855, 857, 858,
                                    860, 861, 862, 863, 864, 865, 866, 869};
-  for (const unsigned p : pages) {
-    if (p == page) return true;
-  }
-  return false;
+  return std::find(std::begin(pages), std::end(pages), page) != std::end(pages);
 }
 
 char16_t code_page_glyph(unsigned char byte, char16_t read) {

@@ -1,5 +1,6 @@
 // Text for the Windows console: UTF-8 as the UTF-16 the console is written
-// in, so that it shows the same whatever the console's code page.
+// in, so that it shows the same whatever the console's code page, and the
+// code page a text of single bytes is drawn in.
 #ifndef ZELMAN_WIN32_TEXT_H_
 #define ZELMAN_WIN32_TEXT_H_
 
