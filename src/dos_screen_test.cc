@@ -19,6 +19,17 @@ struct draw_case {
   std::vector<std::string> drawn;
 };
 
+// Draws the case's texts in turn on one screen of `code_page`.
+void expect_drawn(const draw_case& c, const char16_t* code_page) {
+  dos_screen screen(c.utf8_terminal, code_page);
+  ASSERT_EQ(c.texts.size(), c.drawn.size()) << c.name;
+  for (std::size_t i = 0; i < c.texts.size(); ++i) {
+    std::string out(dos_screen::growth * c.texts[i].size(), '\0');
+    out.resize(screen.draw(c.texts[i].data(), c.texts[i].size(), &out[0]));
+    EXPECT_EQ(out, c.drawn[i]) << c.name << ", text " << i;
+  }
+}
+
 TEST(dos_screen, draws_as_the_dos_screen_did) {
   const std::vector<draw_case> cases = {
       {"plain text", true, {"Plain text, 100% {~}\n"}, {"Plain text, 100% {~}\n"}},
@@ -102,15 +113,8 @@ TEST(dos_screen, draws_as_the_dos_screen_did) {
       {"overlong form", true, {"\xc0\xaf"}, {"\u2514\u00BB"}},
       {"surrogate", true, {"\xed\xa0\x80"}, {"\u03C6\u00E1\u00C7"}},
   };
-  for (const draw_case& c : cases) {
-    dos_screen screen(c.utf8_terminal);
-    ASSERT_EQ(c.texts.size(), c.drawn.size()) << c.name;
-    for (std::size_t i = 0; i < c.texts.size(); ++i) {
-      std::string out(dos_screen::growth * c.texts[i].size(), '\0');
-      out.resize(screen.draw(c.texts[i].data(), c.texts[i].size(), &out[0]));
-      EXPECT_EQ(out, c.drawn[i]) << c.name << ", text " << i;
-    }
-  }
+  for (const draw_case& c : cases)
+    expect_drawn(c, cp437_high);
 }
 
 // Code page 437 with two bytes as code page 850 has them: C7h Ã, 9Bh ø.
@@ -133,14 +137,8 @@ TEST(dos_screen, draws_bytes_through_the_terminal_code_page) {
        {"\xc3\x83", "\u00F8 \u252C\u00F8"}},
       {"one byte a character: bytes as they are", false, {"\xc7\x9b"}, {"\xc7?"}},
   };
-  for (const draw_case& c : cases) {
-    dos_screen screen(c.utf8_terminal, page.characters);
-    for (std::size_t i = 0; i < c.texts.size(); ++i) {
-      std::string out(dos_screen::growth * c.texts[i].size(), '\0');
-      out.resize(screen.draw(c.texts[i].data(), c.texts[i].size(), &out[0]));
-      EXPECT_EQ(out, c.drawn[i]) << c.name << ", text " << i;
-    }
-  }
+  for (const draw_case& c : cases)
+    expect_drawn(c, page.characters);
 }
 
 TEST(dos_screen, tells_when_colours_were_set) {
