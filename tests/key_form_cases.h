@@ -39,31 +39,26 @@ inline const std::vector<key_form_case>& key_form_cases() {
       // é, alone and with ASCII letters before it
       {"caf\xC3\xA9", "CAF\x82", true},
       {"caf\xC3\xA9", "CAF\xC3\xA9", true},
-      {"caf\xC3\xA9", "CAF\xC3\x82", false},  // UTF-8 Â is C3 82
-      {"\xC3\xA9", "\xE2\x82\xAC", false},    // UTF-8 € is E2 82 AC
-      {"\xC3\xA9", "\x82\xAC", true},         // no lead byte before them
+      {"\xC3\xA9", "\xE2\x82\xAC", false},  // UTF-8 € is E2 82 AC
+      {"\xC3\xA9", "\x82\xAC", true},       // no lead byte before them
       // ß
-      {"stra\xC3\x9F"
-       "e",
-       "STRA\xE1"
-       "E",
-       true},
-      {"stra\xC3\x9F"
-       "e",
-       "STRA\xC3\x9F"
-       "E",
-       true},
+      {"fu\xC3\x9F", "FU\xE1", true},
+      {"fu\xC3\x9F", "FU\xC3\x9F", true},
       {"\xC3\x9F", "\xE1\xBA\x9E", false},  // UTF-8 capital sharp s: E1 BA 9E
       // ─, and ö, whose 94h is the second byte of ─ in UTF-8
       {"\xE2\x94\x80", "\xC4\xC4", true},
       {"\xE2\x94\x80", "\xE2\x94\x80", true},
       {"\xE2\x94\x80", "\xC4\x80", false},  // UTF-8 Ā is C4 80
       {"\xC3\xB6", "\xE2\x94\x80", false},
-      {"\xC3\xB6", "\xE2\x94", true},  // a character cut short is none
+      {"\xC3\xB6", "\xE2\x94", true},  // a character broken off is none
       // Σ
       {"\xCE\xA3", "\xE4", true},
       {"\xCE\xA3", "\xCE\xA3", true},
       {"\xCE\xA3", "\xE4\xB8\xAD", false},  // a UTF-8 character from E4h
+      // Forms that take in a lead byte: ├ is C3h in code page 437
+      {"\xE2\x94\x9C\xC3\xA4", "\xC3\x84", false},  // ├ä: both bytes of UTF-8 Ä
+      {"a\xE2\x94\x9C", "A\xC3\x84", false},        // a├: A and the lead of Ä
+      {"a\xE2\x94\x9C", "A\xC3", true},             // a lead with nothing after it
       // €: only as typed
       {"\xE2\x82\xAC", "\xE2\x82\xAC", true},
       {"\xE2\x82\xAC", "\xD5", false},
