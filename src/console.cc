@@ -34,7 +34,7 @@ console::console(host& h)
       drawn_(kind_ == output_kind::terminal && !h.terminal_is_pc_screen()),
       pc_screen_(kind_ == output_kind::terminal && !drawn_),
       row_move_(kind_ != output_kind::terminal || drawn_),
-      screen_(kind_ == output_kind::terminal && h.terminal_takes_utf8()) {
+      screen_(kind_ == output_kind::terminal && h.terminal_takes_utf8(), h.terminal_code_page()) {
   host_.set_keyboard_mode(keyboard_mode::output);
 }
 

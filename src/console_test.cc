@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,19 @@ TEST(console, terminal_gets_the_drawn_text) {
   // Not cut, the same code is no colour code, and is drawn.
   ASSERT_TRUE(con.show_line("ab\x1b[0\n"));
   EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\nab\u2190[0\n");
+}
+
+TEST(console, terminal_draws_in_the_host_code_page) {
+  char16_t page[128];
+  std::copy(std::begin(cp437_high), std::end(cp437_high), std::begin(page));
+  page[0xC7 - 0x80] = 0x00C3;  // code page 850's Ã where code page 437 has ╟
+  fake_host h;
+  h.kind = output_kind::terminal;
+  h.utf8 = true;
+  h.code_page = page;
+  console con(h);
+  ASSERT_TRUE(con.show_line("CORA\x80\xc7O\n"));
+  EXPECT_EQ(h.out, "CORA\u00C7\u00C3O\n");
 }
 
 TEST(console, pc_screen_gets_the_text_as_it_stands) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cp437.h"
 #include "manual_places.h"
 #include "manual_source.h"
 
@@ -50,6 +51,11 @@ class host : public manual_source {
   // next row after the 80th column by itself, so text goes to it as it
   // stands, with no move of its own after a full row.
   virtual bool terminal_is_pc_screen() { return false; }
+  // The characters of the bytes 80h to FFh in the code page the terminal
+  // draws a text of single bytes in, which has no control codes there:
+  // code page 437, the PC's own, unless the host's console has loaded
+  // another DOS code page.
+  virtual const char16_t* terminal_code_page() { return cp437_high; }
   // Writes all `size` bytes to standard output, or returns false.
   virtual bool write_stdout(const char* text, std::size_t size) = 0;
   // Shows on the PC's screen the glyph of code page 437 for the byte `c`
@@ -144,7 +150,8 @@ void system_arguments(int& argc, char**& argv);
 // a DOS program would have been given it in, where that form exists and
 // differs, so that a manual in either encoding is found: on Windows, whose
 // keys are UTF-8, the console's OEM code page; on POSIX, when the locale is
-// UTF-8, code page 437.
+// UTF-8, code page 437. The lookup takes the keys from the old `argc` on as
+// such forms (lookup_main).
 void add_key_forms(int& argc, char**& argv);
 
 // The host the program runs on.

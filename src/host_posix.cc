@@ -17,7 +17,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "cp437.h"
 #include "host.h"
 #include "key_forms.h"
 #include "manual.h"
@@ -614,12 +613,7 @@ void system_arguments(int&, char**&) {}
 
 void add_key_forms(int& argc, char**& argv) {
   if (!locale_is_utf8()) return;
-  add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
-    form.assign(std::strlen(key) + 1, '\0');
-    if (!utf8_to_cp437(key, &form[0])) return false;
-    form.resize(std::strlen(form.c_str()));
-    return true;
-  });
+  add_forms_of_keys(argc, argv, cp437_form_of_key);
 }
 
 host& system_host() {

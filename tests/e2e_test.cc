@@ -46,10 +46,13 @@ struct fixture_run {
 
 // A manual of DOS days holds code page 437; a newer one UTF-8. In a UTF-8
 // locale a key is tried in code page 437 too, where all its characters are
-// there; a section is still shown once.
+// there, but never finds a piece of a UTF-8 character; a section is still
+// shown once.
 TEST(keys, beyond_ascii_find_a_code_page_437_heading_in_a_utf8_locale) {
   const std::string cp437 = frame + "\n* CAF\x82 \xC4 * code page 437\n" + frame + "\none\n";
   const std::string utf8 = frame + "\n* CAF\xC3\xA9 * UTF-8\n" + frame + "\ntwo\n";
+  // A-umlaut is C3 84 in UTF-8, and 84h is a-umlaut in code page 437.
+  const std::string capital = frame + "\n* \xC3\x84RGER * UTF-8\n" + frame + "\nfour\n";
   const std::string latin1 = frame + "\n* CAF\xE9 * Latin-1\n" + frame + "\nthree\n";
   const struct {
     const char* locale;
@@ -59,8 +62,9 @@ TEST(keys, beyond_ascii_find_a_code_page_437_heading_in_a_utf8_locale) {
       {"LC_ALL=C", utf8},
   };
   for (const auto& c : cases) {
-    // "café" and "─" (C4h in code page 437) both match the first section.
-    fixture_run r(cp437 + utf8 + latin1, {"caf\xC3\xA9", "\xE2\x94\x80"});
+    // "café" and "─" (C4h in code page 437) both match the first section;
+    // "ä" finds no section.
+    fixture_run r(cp437 + utf8 + capital + latin1, {"caf\xC3\xA9", "\xE2\x94\x80", "\xC3\xA4"});
     r.request.env = {c.locale};
     EXPECT_EQ(run_zelman(r.request).status, 0) << c.locale;
     EXPECT_EQ(r.out(), c.shown) << c.locale;

@@ -26,8 +26,9 @@ class fake_host final : public host {
   bool cr_lf = false;  // what line_ends_in_cr_lf tells
   // What terminal_rows tells, one entry a call, the last for the rest.
   std::vector<int> rows = {0};
-  bool utf8 = false;       // what terminal_takes_utf8 tells
-  bool pc_screen = false;  // what terminal_is_pc_screen tells
+  bool utf8 = false;                       // what terminal_takes_utf8 tells
+  bool pc_screen = false;                  // what terminal_is_pc_screen tells
+  const char16_t* code_page = cp437_high;  // what terminal_code_page tells
   // Every set_keyboard_mode call, in order.
   std::vector<keyboard_mode> modes;
   // Accepts this many bytes on standard output, then fails every write.
@@ -75,6 +76,7 @@ class fake_host final : public host {
   int terminal_rows() override { return rows[std::min(rows_asked_++, rows.size() - 1)]; }
   bool terminal_takes_utf8() override { return utf8; }
   bool terminal_is_pc_screen() override { return pc_screen; }
+  const char16_t* terminal_code_page() override { return code_page; }
 
   bool write_stdout(const char* text, std::size_t size) override {
     stdout_writes.push_back(size);

@@ -23,14 +23,20 @@ def section(heading, body):
 class Run:
     """One run of zelman.exe in a directory of its own, on a terminal."""
 
-    def __init__(self, manual, args, columns=80, rows=25, command=None):
+    def __init__(self, manual, args, columns=80, rows=25, command=None, code_page=None):
         self.dir = tempfile.mkdtemp(prefix="zelman-console-")
         with open(os.path.join(self.dir, "zelman.txt"), "wb") as f:
             f.write(manual.encode("latin-1") if isinstance(manual, str) else manual)
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         env = dict(os.environ, LANG="C.UTF-8")
-        self.child = pexpect.spawn("wine", command or [ZELMAN] + args, cwd=self.dir, env=env,
+        if command is None:
+            command = [ZELMAN] + args
+        if code_page is not None:
+            # The console's code page set first, as chcp does on Windows.
+            command = ["cmd", "/c", "chcp %d >nul & Z:%s %s"
+                       % (code_page, ZELMAN.replace("/", "\\"), " ".join(args))]
+        self.child = pexpect.spawn("wine", command, cwd=self.dir, env=env,
                                    dimensions=(rows, columns))
 
     def pump(self, seconds):
@@ -139,6 +145,22 @@ class console(unittest.TestCase):
         self.assertEqual(run.status(), 0)
         self.assertNotIn("abc", "".join(run.rows()))
 
+    def test_a_character_beyond_the_basic_plane_is_one_key(self):
+        # Typed as one character, it reaches the program as its two UTF-16
+        # halves: one page turns, not two.
+        run = self.run_zelman(numbered(70), ["topic"])  # pages up to 21, 45, 69
+        self.assertTrue(run.wait_for(PROMPT))
+        run.press("\U0001F600".encode())
+        self.assertTrue(run.wait_for("line 45"), run.rows())
+        self.assertTrue(run.wait_for(PROMPT))
+        run.pump(0.5)
+        self.assertNotIn("line 46", run.rows())
+        run.press(b"x")
+        self.assertTrue(run.wait_for("line 69"), run.rows())
+        run.press(b"x")
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
+
     def test_a_full_row_moves_to_the_next_row_once(self):
         manual = section("WIDE * rows", ["w" * 90, "next"])  # cut to 80
         for columns in (80, 100, 60):
@@ -175,6 +197,24 @@ class console(unittest.TestCase):
         self.assertIn("└──┘", rows)
         run.press(b"x")
         self.assertEqual(run.status(), 0)
+
+    def test_bytes_above_7f_show_in_the_console_code_page(self):
+        # CORAÇÃO and a line of glyphs as written in code page 850: a DOS
+        # code page draws them; UTF-8 draws code page 437's glyphs, as none
+        # would.
+        manual = section("CORA\x80\xc7O * title", []).encode("latin-1") + b"A\x80\xc7O \xb3\xc4 \x9b\r\n"
+        cases = [
+            (850, "AÇÃO", ["* CORAÇÃO * title", "AÇÃO │─ ø"]),
+            (65001, "ora", ["* CORAÇ╟O * title", "AÇ╟O │─ ¢"]),
+        ]
+        for code_page, key, shown in cases:
+            with self.subTest(code_page=code_page):
+                run = self.run_zelman(manual, [key], code_page=code_page)
+                self.assertTrue(run.wait_for(PROMPT))
+                rows = run.rows()
+                self.assertEqual([rows[1], rows[3]], shown, rows)
+                run.press(b"x")
+                self.assertEqual(run.status(), 0)
 
     def test_pages_fit_a_short_window(self):
         run = self.run_zelman(numbered(40), ["topic"], rows=20)
