@@ -15,7 +15,7 @@ console::console(host& h)
       cr_lf_(h.line_ends_in_cr_lf()),
       pc_screen_(kind_ == output_kind::terminal && h.terminal_is_pc_screen()),
       drawn_(kind_ == output_kind::terminal && !pc_screen_),
-      screen_(drawn_ && h.terminal_takes_utf8()) {
+      screen_(drawn_ && h.terminal_takes_utf8(), h.terminal_code_page()) {
   host_.set_keyboard_mode(keyboard_mode::output);
 }
 
@@ -75,7 +75,11 @@ bool console::show_line(const char* text) {
   if (page_count_ == page_length_ && !next_page()) return false;
   if (!page_begun_) begin_page();
   // A longer text is cut to the screen's width, its line end with the rest.
-  const std::size_t size = std::min(std::strlen(text), screen_columns);
+  std::size_t size = std::min(std::strlen(text), screen_columns);
+  // A colour code the cut broke off is left out: the PC's screen would take
+  // the next text written as the rest of it.
+  if (pc_screen_)
+    size = without_cut_colour_code(reinterpret_cast<const unsigned char*>(text), size);
   char out[line_room];
   const bool coloured = screen_.colours_set();
   // Drawn where the cursor stands before it is known whether the page has
@@ -95,7 +99,7 @@ bool console::show_line(const char* text) {
   // Told before the colours go out, so that a signal at any point finds
   // them to put back.
   if (!coloured && screen_.colours_set()) host_.set_colour_reset(colour_reset);
-  if (!write(out, n)) return report_write_failure();
+  if (!(pc_screen_ ? write_to_pc_screen(out, n) : write(out, n))) return report_write_failure();
   return true;
 }
 
@@ -112,6 +116,29 @@ void console::write_message(const char* text) {
     text += take;
     size -= take;
   }
+}
+
+// The PC's screen acts on every escape sequence: ANSI.SYS clears it, moves
+// its cursor, even changes what a key types. A colour code goes to it as
+// it is; any other Esc is shown as its glyph.
+bool console::write_to_pc_screen(const char* text, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != esc) continue;
+    const std::size_t code = colour_code_size(bytes + i, size - i);
+    if (code != 0) {
+      i += code - 1;
+      continue;
+    }
+    if (i != start && !write(text + start, i - start)) return false;
+    if (failed_ || !host_.write_stdout_glyph(esc)) {
+      failed_ = true;
+      return false;
+    }
+    start = i + 1;
+  }
+  return start == size || write(text + start, size - start);
 }
 
 bool console::pause_for_key() {
@@ -141,13 +168,10 @@ bool console::pause_for_key() {
   // Set before the prompt shows, so that a key pressed as it appears is
   // taken as a key too.
   host_.set_keyboard_mode(keyboard_mode::prompt);
-  host_.set_prompt_shown(shown_, eraser_);
-  host_.write_stderr(shown_, shown);
+  host_.show_prompt(shown_, eraser_);
   int key = host_.read_key_byte();
   if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
   host_.set_keyboard_mode(keyboard_mode::output);
-  // A signal after this leaves the prompt rather than erase it twice.
-  host_.set_prompt_shown(nullptr, nullptr);
   host_.erase_prompt(prompt_eraser{eraser_, where, static_cast<int>(prompt_size)});
   return key != 'q' && key != 'Q';
 }

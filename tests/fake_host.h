@@ -28,8 +28,9 @@ class fake_host final : public host {
   std::vector<int> rows = {0};
   // What terminal_columns tells, one entry a call, the last for the rest.
   std::vector<int> columns = {0};
-  bool utf8 = false;       // what terminal_takes_utf8 tells
-  bool pc_screen = false;  // what terminal_is_pc_screen tells
+  bool utf8 = false;                       // what terminal_takes_utf8 tells
+  bool pc_screen = false;                  // what terminal_is_pc_screen tells
+  const char16_t* code_page = cp437_high;  // what terminal_code_page tells
   // Every set_keyboard_mode call, in order.
   std::vector<keyboard_mode> modes;
   // Accepts this many bytes on standard output, then fails every write.
@@ -44,11 +45,12 @@ class fake_host final : public host {
   // Every write to either stream, in order, marked 'o' or 'e', and every
   // keyboard mode set, marked 'm' with the mode's number.
   std::vector<std::pair<char, std::string>> events;
-  // Every set_colour_reset and set_prompt_shown call: how many events came
-  // before it, and "colours", "no colours", "prompt" or "no prompt".
+  // Every set_colour_reset, show_prompt and erase_prompt call: how many
+  // events came before it, and "colours", "no colours", "prompt" or "no
+  // prompt".
   std::vector<std::pair<std::size_t, std::string>> told;
   const char* colour_reset = nullptr;  // what set_colour_reset last told
-  const char* prompt = nullptr;        // and set_prompt_shown
+  const char* prompt = nullptr;        // the prompt standing, and its eraser
   const char* eraser = nullptr;
   // Where the last prompt erased stood, as erase_prompt was told.
   prompt_rows erased = {-1, -1};
@@ -81,6 +83,7 @@ class fake_host final : public host {
   }
   bool terminal_takes_utf8() override { return utf8; }
   bool terminal_is_pc_screen() override { return pc_screen; }
+  const char16_t* terminal_code_page() override { return code_page; }
 
   bool write_stdout(const char* text, std::size_t size) override {
     stdout_writes.push_back(size);
@@ -93,6 +96,13 @@ class fake_host final : public host {
     transcript.append(text, size);
     events.emplace_back('o', std::string(text, size));
     return true;
+  }
+
+  // A glyph shows in `out` and the transcript as "<glyph XXh>".
+  bool write_stdout_glyph(unsigned char c) override {
+    static const char digits[] = "0123456789ABCDEF";
+    const std::string glyph = std::string("<glyph ") + digits[c >> 4] + digits[c & 15] + "h>";
+    return write_stdout(glyph.data(), glyph.size());
   }
 
   const char* write_error() override { return "No space left on device"; }
@@ -116,20 +126,24 @@ class fake_host final : public host {
     events.emplace_back('m', std::string(1, static_cast<char>('0' + static_cast<int>(mode))));
   }
 
-  void erase_prompt(const prompt_eraser& its_eraser) override {
-    erased = its_eraser.where;
-    host::erase_prompt(its_eraser);
-  }
-
   void set_colour_reset(const char* reset) override {
     colour_reset = reset;
     told.emplace_back(events.size(), reset != nullptr ? "colours" : "no colours");
   }
 
-  void set_prompt_shown(const char* shown, const char* its_eraser) override {
+  void show_prompt(const char* shown, const char* its_eraser) override {
+    told.emplace_back(events.size(), "prompt");
+    host::show_prompt(shown, its_eraser);
     prompt = shown;
     eraser = its_eraser;
-    told.emplace_back(events.size(), shown != nullptr ? "prompt" : "no prompt");
+  }
+
+  void erase_prompt(const prompt_eraser& its_eraser) override {
+    told.emplace_back(events.size(), "no prompt");
+    erased = its_eraser.where;
+    host::erase_prompt(its_eraser);
+    prompt = nullptr;
+    eraser = nullptr;
   }
 
  private:
