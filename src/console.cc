@@ -153,8 +153,20 @@ bool console::pause_for_key() {
   const bool row_move = where.wraps && !pc_screen_;
   const std::size_t first =
       row_move ? static_cast<std::size_t>(dos_cursor::columns - start) : prompt_size;
-  std::memcpy(shown_, prompt_text, first);
-  std::size_t shown = first;
+  // Where the host erases the prompt by the eraser's moves, the prompt
+  // begun past the row's start first moves to its column itself: shown
+  // again after a stop, below what the shell wrote, it then stands where
+  // the eraser takes the cursor back to.
+  std::size_t shown = 0;
+  if (where.start_column != 0 && !pc_screen_ && host_.erases_prompt_by_moves()) {
+    char placed[eraser_max];
+    const prompt_rows here{0, where.start_column};
+    const std::size_t size = ecma48_eraser(here, placed) - (sizeof "\x1b[K" - 1);
+    std::memcpy(shown_, placed, size);
+    shown = size;
+  }
+  std::memcpy(shown_ + shown, prompt_text, first);
+  shown += first;
   if (row_move) {
     // Standard error's writing ends a line in CR LF by itself where the
     // host's lines end so.

@@ -101,7 +101,7 @@ class console {
   std::size_t buffered_ = 0;
   // The prompt as shown, a row move where it wraps, and its eraser; they
   // live for the run, since the host is told of them.
-  char shown_[prompt_size + 3] = {};
+  char shown_[prompt_size + 16] = {};
   char eraser_[eraser_max] = {};
   bool failed_ = false;    // output was lost; nothing more is written to it
   bool reported_ = false;  // and the loss has been reported

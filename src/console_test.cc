@@ -578,15 +578,22 @@ TEST(console, prompt_is_erased_wherever_it_begins) {
   const std::string p = prompt;
   const std::vector<prompt_case> cases = {
       {"", 80, p, "\r\x1b[K", {0, 0}},
-      {"ab", 80, p, "\r\x1b[2C\x1b[K", {0, 2}},
+      // Begun past the row's start, the prompt moves to its column first,
+      // so that it stands where its eraser goes back to even when it is
+      // shown again below what the shell wrote during a stop.
+      {"ab", 80, "\r\x1b[2C" + p, "\r\x1b[2C\x1b[K", {0, 2}},
       // Begun past column 41, it wraps where the DOS screen did; its
       // backspaces could not have crossed back to the row before.
       {std::string(50, 'z'),
        80,
-       p.substr(0, 30) + "\r\n" + p.substr(30),
+       "\r\x1b[50C" + p.substr(0, 30) + "\r\n" + p.substr(30),
        "\r\x1b[K\x1b[A\x1b[50C\x1b[K",
        {1, 50}},
-      {std::string(41, 'z'), 80, p + "\r\n", "\r\x1b[K\x1b[A\x1b[41C\x1b[K", {1, 41}},
+      {std::string(41, 'z'),
+       80,
+       "\r\x1b[41C" + p + "\r\n",
+       "\r\x1b[K\x1b[A\x1b[41C\x1b[K",
+       {1, 41}},
       // On a terminal narrower than the prompt, over every row it takes.
       {"", 30, p, "\r\x1b[K\x1b[A\x1b[K", {0, 0}},
       {"", 15, p, "\r\x1b[K\x1b[A\x1b[K\x1b[A\x1b[K", {0, 0}},

@@ -122,6 +122,9 @@ class host : public manual_source {
   virtual void erase_prompt(const prompt_eraser& eraser) {
     write_stderr(eraser.text, std::strlen(eraser.text));
   }
+  // Whether erase_prompt writes the eraser's moves, which a prompt may then
+  // use to find its own place; false for a host with a cursor of its own.
+  virtual bool erases_prompt_by_moves() { return true; }
 };
 
 // Writes a zero-terminated message to standard error.

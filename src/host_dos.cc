@@ -218,6 +218,8 @@ class dos_host final : public host {
     return call_dos(r) && r.ax == 1 ? byte : no_key;
   }
 
+  bool erases_prompt_by_moves() override { return false; }
+
   // The BIOS gives the cursor where the prompt ended and sets it where the
   // prompt began, however many rows it took: backspaces stop at a row's
   // start. The prompt's cells are written over with spaces, which wrap as

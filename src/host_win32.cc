@@ -392,6 +392,9 @@ class win32_host final : public host {
     }
   }
 
+  // The console is erased through its cursor API, and needs no moves.
+  bool erases_prompt_by_moves() override { return !err_console_; }
+
   // The console has its cursor API, whether it takes ECMA-48 moves or not.
   void erase_prompt(const prompt_eraser& eraser) override {
     if (err_console_) {

@@ -720,6 +720,28 @@ TEST(terminal, prompt_shows_again_below_what_the_shell_wrote_during_the_stop) {
   EXPECT_EQ(t.wait_for_end(), 0);
 }
 
+TEST(terminal, prompt_begun_past_the_row_start_is_erased_after_a_stop) {
+  // The last line has no line end: the last prompt begins at column 50 and
+  // wraps.
+  terminal_run t(box("text\n" + std::string(50, 'z')), {"box"});
+  ASSERT_TRUE(t.wait_until([&] { return t.at_prompt() && t.row(t.cursor_row()) == " to quit>"; }))
+      << t.screen_text();
+  t.signal_program(SIGTSTP);
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
+  EXPECT_EQ(t.screen_text().find("quit>"), std::string::npos) << t.screen_text();
+  t.shell_writes("\n[1]+  Stopped\n$ fg\n");
+  t.signal_program(SIGCONT);
+  ASSERT_TRUE(t.wait_until([&] {
+    return t.at_prompt() && t.screen_text().find("quit>") != std::string::npos;
+  })) << t.screen_text();
+  t.type(" ");
+  EXPECT_EQ(t.wait_for_end(), 0);
+  const std::string text = t.screen_text();
+  EXPECT_EQ(text.find("<Press"), std::string::npos) << text;
+  EXPECT_EQ(text.find("quit>"), std::string::npos) << text;
+  EXPECT_NE(text.find("$ fg"), std::string::npos) << text;
+}
+
 TEST(terminal, ctrl_z_while_text_is_written_stops_the_run) {
   terminal_options options;
   options.output_held = true;
