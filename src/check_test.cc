@@ -38,8 +38,8 @@ TEST(check, counts_lines_across_the_readers_blocks) {
   ASSERT_EQ(report.findings.size(), 2u);
   EXPECT_EQ(report.findings[0].line, lines + 1);
   EXPECT_EQ(report.findings[0].text,
-            "line of 250 characters: zelman reads it as 3 lines of at most 99 characters and cuts "
-            "each to 80 columns, so characters 81 to 99 and 180 to 198 never show");
+            "line of 250 bytes: zelman reads it as 3 lines of at most 99 bytes and cuts each to 80 "
+            "columns, so bytes 81 to 99 and 180 to 198 never show");
   EXPECT_EQ(report.findings[1].line, lines + 2);
 }
 
@@ -71,7 +71,7 @@ TEST(check, keeps_file_order_with_the_manual_as_a_whole_last) {
     order.push_back(std::to_string(f.line) + ":" + std::to_string(f.column));
   // Within a line, by the character each is about.
   EXPECT_EQ(order, (std::vector<std::string>{"1:1", "2:2", "2:4", "2:81", "0:0"}));
-  EXPECT_TRUE(report.findings.back().error);
+  EXPECT_TRUE(info_of(report.findings.back().kind).error);
 }
 
 }  // namespace
