@@ -341,13 +341,13 @@ class checker {
     const std::string rest = chunks_[0].text.substr(3);
     std::string text =
         "the manual begins with a UTF-8 byte order mark: zelman takes it for three bytes of "
-        "text, so its first line is ";
+        "text, so the first line is ";
     if (is_frame_line(rest.c_str())) {
       text += "no frame line, ";
     } else if (!rest.empty() && rest[0] == '*') {
       text += "no heading, ";
     }
-    text += "and never shows it";
+    text += "and zelman never shows it";
     note(chunks_[0], finding_kind::byte_order_mark, text).never_shown = {place(0)};
     // The line is reported as what it is.
     text_before_box_ = true;
@@ -766,12 +766,15 @@ class checker {
              "than the screen");
   }
 
-  // ", from character 70 of its UTF-8 text on" for a line of UTF-8 text cut
+  // " (characters 69 to 77 of its UTF-8 text)" for a line of UTF-8 text cut
   // at byte `cut` (from 0).
   static std::string cut_in_characters(const std::string& line, std::size_t cut) {
     if (charset_of(line.data(), line.size()) != text_charset::utf8) return "";
-    return " (from character " + std::to_string(character_number(line, cut)) +
-           " of its UTF-8 text on)";
+    const std::size_t first = character_number(line, cut);
+    const std::size_t last = character_number(line, line.size() - 1);
+    return first == last ? " (character " + std::to_string(first) + " of its UTF-8 text)"
+                         : " (characters " + std::to_string(first) + " to " + std::to_string(last) +
+                               " of its UTF-8 text)";
   }
 
   void check_line_lengths() {
