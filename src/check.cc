@@ -81,35 +81,12 @@ struct chunk {
   std::string text;    // what zelman sees of it: up to a zero byte
   // Where a zero byte stands that hides bytes after it, or none.
   std::size_t zero_at;
+  // What the walk asks of it again and again.
+  bool star;          // it begins with '*'
+  bool frame;         // it is a frame line
+  std::size_t stars;  // the stars of a line of stars alone, blanks around them allowed
+  bool findable;      // a star line that a key without blanks finds
 };
-
-std::vector<chunk> read_chunks(const std::string& text) {
-  std::vector<chunk> chunks;
-  memory_manual manual(text);
-  // The reader's block is large; it is kept off the stack.
-  std::vector<char> block(large_manual_block_size);
-  manual_reader reader(manual, {block.data(), block.size()});
-  line_buffer line;
-  std::size_t line_number = 1;
-  std::size_t column = 1;
-  for (std::size_t size; (size = reader.read_line(line)) != 0;) {
-    chunk c;
-    c.line = line_number;
-    c.column = column;
-    c.size = size;
-    c.ends_line = line[size - 1] == '\n';
-    c.text = line;
-    c.zero_at = c.text.size() < size ? c.text.size() : none;
-    chunks.push_back(c);
-    if (c.ends_line) {
-      ++line_number;
-      column = 1;
-    } else {
-      column += size;
-    }
-  }
-  return chunks;
-}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -259,28 +236,87 @@ bool taken(const std::string& key, const std::vector<owner>& owners) {
   });
 }
 
+// The chunks of a manual as the reader gives them, in one pass: the walk
+// looks at most `behind` chunks back and `ahead` chunks on, so only so many
+// are kept.
+class chunk_window {
+ public:
+  static constexpr std::size_t behind = 3;
+  static constexpr std::size_t ahead = 2;
+
+  // With `star_texts_only`, a chunk that begins with neither a star nor a
+  // blank keeps no text: the walk tells its kind without it.
+  chunk_window(manual_source& source, bool star_texts_only)
+      : block_(large_manual_block_size),
+        reader_(source, {block_.data(), block_.size()}),
+        star_texts_only_(star_texts_only) {}
+
+  // Reads on until chunk `i` and the `ahead` after it are read, or the
+  // manual ends; false when chunk `i` is past its end.
+  bool reach(std::size_t i) {
+    while (!ended_ && count_ <= i + ahead)
+      read_next();
+    return i < count_;
+  }
+  // The chunks read so far: all of them once the one asked for last is the
+  // last or more than `ahead` before it.
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const chunk& operator[](std::size_t i) const { return slots_[i % slot_count]; }
+  const chunk& back() const { return (*this)[count_ - 1]; }
+
+ private:
+  static constexpr std::size_t slot_count = behind + ahead + 1;
+
+  void read_next();
+  // To the place of the chunk after `c`.
+  void move_on(const chunk& c);
+
+  std::vector<char> block_;  // large, so kept off the stack
+  manual_reader reader_;
+  chunk slots_[slot_count];
+  const bool star_texts_only_;
+  std::size_t count_ = 0;
+  bool ended_ = false;
+  std::size_t line_number_ = 1;
+  std::size_t column_ = 1;
+};
+
 // Walks the chunks of one manual as an author lays a manual out (a box of
 // frame line, heading line and frame line, then the body) and reports where
 // zelman will read it otherwise.
 class checker {
  public:
-  explicit checker(const std::string& text) : text_(text), chunks_(read_chunks(text)) {}
+  // Checks the manual whose bytes are `text`.
+  explicit checker(const std::string& text)
+      : text_(&text), memory_(text), source_(memory_), chunks_(source_, false) {}
+  // Finds the sections alone, in a pass as lean as zelman's scan.
+  explicit checker(manual_source& source) : source_(source), chunks_(source_, true) {}
 
   manual_report run() {
-    check_byte_order_mark();
-    for (std::size_t i = 0; i < chunks_.size(); ++i) {
-      check_bytes(i);
-      check_width(i);
+    const bool all = text_ != nullptr;
+    if (all && chunks_.reach(0)) check_byte_order_mark();
+    for (std::size_t i = 0; chunks_.reach(i); ++i) {
+      if (all) {
+        check_bytes(i);
+        check_width(i);
+        check_line_length(i);
+        check_encoding(i);
+      }
+      if (word_findable(i)) any_findable_ = true;
       walk(i);
+      if (lost_ != none) lose_up_to_star_line(i);
     }
+    if (lost_ != none) end_lost_text();
     if (state_ == state::heading && box_findable_ && box_heading_ + 1 == chunks_.size()) {
       note(chunks_[box_heading_], finding_kind::heading_last_line,
            "heading is the manual's last line: zelman shows it alone, without its frame lines")
           .shows = {{place(box_heading_), true}};
     }
-    check_line_lengths();
-    check_ctrl_z();
-    check_encodings();
+    // Found once the lines are read, and told after the findings of a line.
+    report_.findings.insert(report_.findings.end(), lengths_.begin(), lengths_.end());
+    if (all) check_ctrl_z();
+    if (all) report_encodings();
     if (report_.sections.empty() && !any_findable()) {
       report_.findings.push_back({0, 0, finding_kind::no_section,
                                   "no section: zelman finds no line that begins with '*' and "
@@ -313,31 +349,20 @@ class checker {
 
   text_place place(std::size_t i) const { return {chunks_[i].line, chunks_[i].column}; }
 
-  bool is_star(std::size_t i) const { return i < chunks_.size() && chunks_[i].text[0] == '*'; }
-  bool is_frame(std::size_t i) const {
-    return i < chunks_.size() && is_frame_line(chunks_[i].text.c_str());
-  }
+  bool is_star(std::size_t i) const { return i < chunks_.size() && chunks_[i].star; }
+  bool is_frame(std::size_t i) const { return i < chunks_.size() && chunks_[i].frame; }
   bool is_heading_like(std::size_t i) const {
-    return is_star(i) && !is_frame(i) && stars_only(chunks_[i].text) == 0;
+    return is_star(i) && !is_frame(i) && chunks_[i].stars == 0;
   }
   // Whether a key without blanks finds the star line `i`: its keyword text
   // holds more than the frame lines' own.
-  bool word_findable(std::size_t i) const {
-    if (!is_star(i)) return false;
-    const std::string part = keyword_part(keyword_text_of(chunks_[i].text));
-    return !is_blank_line(part);
-  }
+  bool word_findable(std::size_t i) const { return i < chunks_.size() && chunks_[i].findable; }
 
-  bool any_findable() const {
-    for (std::size_t i = 0; i < chunks_.size(); ++i) {
-      if (!is_frame(i) && word_findable(i)) return true;
-    }
-    return false;
-  }
+  bool any_findable() const { return any_findable_; }
 
   // A manual saved with a byte order mark begins with three bytes of text.
   void check_byte_order_mark() {
-    if (chunks_.empty() || text_.compare(0, 3, byte_order_mark) != 0) return;
+    if (text_->compare(0, 3, byte_order_mark) != 0) return;
     const std::string rest = chunks_[0].text.substr(3);
     std::string text =
         "the manual begins with a UTF-8 byte order mark: zelman takes it for three bytes of "
@@ -357,7 +382,7 @@ class checker {
   // the frame line its author meant where a heading stands beside it.
   bool near_frame(std::size_t i) {
     const chunk& c = chunks_[i];
-    const std::size_t stars = stars_only(c.text);
+    const std::size_t stars = c.stars;
     if (stars < frame_stars / 2 || is_frame(i)) return false;
     const bool beside_heading = is_heading_like(i + 1) || (i != 0 && is_heading_like(i - 1));
     if (c.text[0] == '*') {
@@ -379,7 +404,7 @@ class checker {
 
   kind kind_of(std::size_t i) {
     if (is_frame(i)) return kind::frame;
-    const bool stars = stars_only(chunks_[i].text) >= frame_stars / 2;
+    const bool stars = chunks_[i].stars >= frame_stars / 2;
     if (near_frame(i)) return kind::near_frame;
     // A short line of stars at the margin has been reported already.
     if (is_star(i) && !stars) return kind::star;
@@ -509,16 +534,31 @@ class checker {
     // A frame line that opens no box ends a section, and nothing up to the
     // next star line shows.
     state_ = state::body;
-    finding& f = note(c, finding_kind::frame_opens_no_box, "");
-    f.never_shown.push_back(place(i));
-    bool text_lost = false;
-    for (std::size_t j = i + 1; j < chunks_.size() && !is_star(j); ++j) {
-      f.never_shown.push_back(place(j));
-      text_lost = text_lost || !is_blank_line(chunks_[j].text);
+    note(c, finding_kind::frame_opens_no_box,
+         c.column == 1 ? "frame line" : what(c) + " is a frame line that")
+        .never_shown.push_back(place(i));
+    lost_ = report_.findings.size() - 1;
+    lost_from_ = i;
+    text_lost_ = false;
+  }
+
+  // The lines after a frame line that opens no box are lost up to the next
+  // star line.
+  void lose_up_to_star_line(std::size_t i) {
+    if (i == lost_from_) return;
+    if (is_star(i)) {
+      end_lost_text();
+      return;
     }
-    f.text = (c.column == 1 ? "frame line" : what(c) + " is a frame line that") +
-             std::string(" opens no box: zelman ends a section at it, and never shows it") +
-             (text_lost ? " or the text after it up to the next line that begins with '*'" : "");
+    report_.findings[lost_].never_shown.push_back(place(i));
+    text_lost_ = text_lost_ || !is_blank_line(chunks_[i].text);
+  }
+
+  void end_lost_text() {
+    report_.findings[lost_].text +=
+        std::string(" opens no box: zelman ends a section at it, and never shows it") +
+        (text_lost_ ? " or the text after it up to the next line that begins with '*'" : "");
+    lost_ = none;
   }
 
   void outside_box(std::size_t i) {
@@ -777,50 +817,42 @@ class checker {
                                " of its UTF-8 text)";
   }
 
-  void check_line_lengths() {
-    for (std::size_t first = 0; first < chunks_.size();) {
-      std::size_t end = first;
-      std::size_t size = 0;
-      std::string whole;
-      while (end < chunks_.size() && chunks_[end].line == chunks_[first].line) {
-        size += chunks_[end].size;
-        whole += chunks_[end].text;
-        ++end;
-      }
-      const chunk& last = chunks_[end - 1];
-      const std::size_t length = size - (last.ends_line ? 1 : 0);
-      const std::size_t pieces = end - first;
-      const std::string of = "line of " + std::to_string(length) + " bytes: zelman ";
-      const std::string columns = std::to_string(screen_columns) + " columns";
-      if (pieces == 1 && length > screen_columns) {
-        note(chunks_[first], finding_kind::long_line,
-             of + "cuts it to " + columns + ", so " + never_show(screen_columns + 1, length) +
-                 cut_in_characters(without_line_end(whole), screen_columns),
-             screen_columns + 1);
-      } else if (pieces > 1) {
-        note(chunks_[first], finding_kind::long_line,
-             of + "reads it as " + std::to_string(pieces) + " lines of at most " +
-                 std::to_string(line_chars) + " bytes and cuts each to " + columns +
-                 hidden_in_pieces(first, end) +
-                 (last.size == 1 && last.ends_line ? "; its line end alone makes an empty line"
-                                                   : ""),
-             screen_columns + 1);
-      }
-      first = end;
+  // A line longer than the screen, told once its last piece is read.
+  void check_line_length(std::size_t i) {
+    const chunk& c = chunks_[i];
+    if (c.column == 1) {
+      line_size_ = 0;
+      pieces_ = 0;
+      hidden_.clear();
+    }
+    line_size_ += c.size;
+    ++pieces_;
+    const std::size_t visible = c.size - (c.ends_line ? 1 : 0);
+    if (visible > screen_columns) {
+      hidden_.emplace_back(c.column + screen_columns, c.column + visible - 1);
+    }
+    if (!c.ends_line && i + 1 < chunks_.size()) return;
+    const std::size_t length = line_size_ - (c.ends_line ? 1 : 0);
+    const std::string of = "line of " + std::to_string(length) + " bytes: zelman ";
+    const std::string columns = std::to_string(screen_columns) + " columns";
+    if (pieces_ == 1 && length > screen_columns) {
+      lengths_.push_back({c.line, screen_columns + 1, finding_kind::long_line,
+                          of + "cuts it to " + columns + ", so " +
+                              never_show(screen_columns + 1, length) +
+                              cut_in_characters(without_line_end(c.text), screen_columns)});
+    } else if (pieces_ > 1) {
+      lengths_.push_back(
+          {c.line, screen_columns + 1, finding_kind::long_line,
+           of + "reads it as " + std::to_string(pieces_) + " lines of at most " +
+               std::to_string(line_chars) + " bytes and cuts each to " + columns +
+               hidden_in_pieces() +
+               (c.size == 1 && c.ends_line ? "; its line end alone makes an empty line" : "")});
     }
   }
 
-  // ", so bytes ... never show" for the pieces `first` to `end` of a line.
-  std::string hidden_in_pieces(std::size_t first, std::size_t end) const {
-    // The bytes of each piece past the cut, as first and last.
-    std::vector<std::pair<std::size_t, std::size_t>> hidden;
-    for (std::size_t i = first; i < end; ++i) {
-      const chunk& c = chunks_[i];
-      const std::size_t visible = c.size - (c.ends_line ? 1 : 0);
-      if (visible > screen_columns) {
-        hidden.emplace_back(c.column + screen_columns, c.column + visible - 1);
-      }
-    }
+  // ", so bytes ... never show" for the pieces of a line.
+  std::string hidden_in_pieces() const {
+    const auto& hidden = hidden_;
     if (hidden.empty()) return "";
     if (hidden.size() > 3) {
       return ", so bytes " + std::to_string(screen_columns + 1) + " to " +
@@ -838,11 +870,11 @@ class checker {
   }
 
   void check_ctrl_z() {
-    const std::size_t at = text_.find(ctrl_z);
+    const std::size_t at = text_->find(ctrl_z);
     if (at == std::string::npos) return;
     // A Ctrl-Z that only line ends follow marks the end, as DOS editors
     // wrote it.
-    if (text_.find_first_not_of(std::string("\r\n") + ctrl_z, at) == std::string::npos) return;
+    if (text_->find_first_not_of(std::string("\r\n") + ctrl_z, at) == std::string::npos) return;
     std::size_t line = 1;
     std::size_t column = 1;
     if (!chunks_.empty()) {
@@ -857,23 +889,28 @@ class checker {
 
   // On a UTF-8 terminal the first line shown that holds a byte above 7Fh
   // decides the encoding of the whole run.
-  void check_encodings() {
-    std::size_t first_utf8 = none;
-    std::size_t first_other = none;
+  void check_encoding(std::size_t i) {
     // A byte order mark's line is never shown.
-    const std::size_t from = text_.compare(0, 3, byte_order_mark) == 0 ? 1 : 0;
-    for (std::size_t i = from; i < chunks_.size(); ++i) {
-      const std::string shown = shown_of(i);
-      const text_charset taken = charset_of(shown.data(), shown.size());
-      if (taken == text_charset::utf8 && first_utf8 == none) first_utf8 = i;
-      if (taken == text_charset::other && first_other == none) first_other = i;
-    }
-    if (first_utf8 == none || first_other == none) return;
-    const std::size_t later = std::max(first_utf8, first_other);
-    const std::size_t earlier = std::min(first_utf8, first_other);
-    const std::string other_line = std::to_string(chunks_[earlier].line);
-    note(chunks_[later], finding_kind::mixed_encoding,
-         later == first_other
+    if (i == 0 && text_->compare(0, 3, byte_order_mark) == 0) return;
+    const std::string shown = shown_of(i);
+    const text_charset taken = charset_of(shown.data(), shown.size());
+    if (taken == text_charset::utf8 && first_utf8_.line == 0) first_utf8_ = place(i);
+    if (taken == text_charset::other && first_other_.line == 0) first_other_ = place(i);
+  }
+
+  void report_encodings() {
+    const text_place first_utf8 = first_utf8_;
+    const text_place first_other = first_other_;
+    if (first_utf8.line == 0 || first_other.line == 0) return;
+    const auto before = [](const text_place& a, const text_place& b) {
+      return a.line < b.line || (a.line == b.line && a.column < b.column);
+    };
+    const bool other_later = before(first_utf8, first_other);
+    const text_place later = other_later ? first_other : first_utf8;
+    const std::string other_line = std::to_string(other_later ? first_utf8.line : first_other.line);
+    report_.findings.push_back(
+        {later.line, later.column, finding_kind::mixed_encoding,
+         other_later
              ? "first line of bytes above 7Fh that are no UTF-8, where line " + other_line +
                    " holds UTF-8 text: on a UTF-8 terminal zelman draws a whole run in the "
                    "encoding of the first such line it shows, so the lines of the other come "
@@ -881,12 +918,27 @@ class checker {
              : "first line of UTF-8 text, where line " + other_line +
                    " holds bytes above 7Fh that are no UTF-8: on a UTF-8 terminal zelman draws "
                    "a whole run in the encoding of the first such line it shows, so the lines "
-                   "of the other come out garbled");
+                   "of the other come out garbled"});
   }
 
-  const std::string& text_;
-  std::vector<chunk> chunks_;
+  const std::string* text_ = nullptr;  // the whole manual, when all is checked
+  memory_manual memory_;
+  manual_source& source_;
+  chunk_window chunks_;
   manual_report report_;
+  bool any_findable_ = false;
+  // The finding of a frame line that opens no box, while the lines after it
+  // are read, and whether they hold text.
+  std::size_t lost_ = none;
+  std::size_t lost_from_ = none;
+  bool text_lost_ = false;
+  // The line read now, for its length.
+  std::size_t line_size_ = 0;
+  std::size_t pieces_ = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> hidden_;  // bytes past the cut, by piece
+  std::vector<finding> lengths_;
+  text_place first_utf8_ = {0, 0};
+  text_place first_other_ = {0, 0};
   state state_ = state::before_box;
   std::size_t frame_ = none;     // the last frame line
   std::size_t box_heading_ = 0;  // the last box's heading
@@ -902,10 +954,55 @@ class checker {
   bool c1_reported_ = false;
 };
 
+void chunk_window::read_next() {
+  line_buffer line;
+  const std::size_t size = reader_.read_line(line);
+  if (size == 0) {
+    ended_ = true;
+    return;
+  }
+  chunk& c = slots_[count_ % slot_count];
+  c.line = line_number_;
+  c.column = column_;
+  c.size = size;
+  c.ends_line = line[size - 1] == '\n';
+  c.star = line[0] == '*';
+  if (star_texts_only_ && !c.star && !is_blank(line[0])) {
+    c.text.clear();
+    c.zero_at = none;
+    c.stars = 0;
+    c.frame = false;
+    c.findable = false;
+    ++count_;
+    move_on(c);
+    return;
+  }
+  c.text.assign(line);
+  c.zero_at = c.text.size() < size ? c.text.size() : none;
+  c.frame = c.star && is_frame_line(line);
+  c.stars = c.star || is_blank(line[0]) ? stars_only(c.text) : 0;
+  c.findable = c.star && !is_blank_line(keyword_part(keyword_text_of(c.text)));
+  ++count_;
+  move_on(c);
+}
+
+void chunk_window::move_on(const chunk& c) {
+  if (c.ends_line) {
+    ++line_number_;
+    column_ = 1;
+  } else {
+    column_ += c.size;
+  }
+}
+
 }  // namespace
 
 manual_report check_manual_text(const std::string& text) {
   return checker(text).run();
+}
+
+std::vector<section_entry> manual_sections(manual_source& source) {
+  return checker(source).run().sections;
 }
 
 std::string section_place(const section_entry& s) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class host;
+class manual_source;
 
 // Where a line, or a piece of a longer one, begins in the manual: its line
 // from 1, and the byte of that line it begins at, from 1 (CRs not counted).
@@ -100,6 +101,10 @@ struct manual_report {
 
 // Checks a manual whose bytes are `text`, read exactly as zelman reads it.
 manual_report check_manual_text(const std::string& text);
+
+// The sections of the manual `source` holds, open for reading, as
+// check_manual_text finds them, in one pass as lean as zelman's scan.
+std::vector<section_entry> manual_sections(manual_source& source);
 
 // The line number of a section as --list shows it: "LINE", or "LINE:COLUMN"
 // for a heading that begins a piece of a long line.

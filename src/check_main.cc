@@ -11,6 +11,7 @@
 #include "check.h"
 #include "host.h"
 #include "lookup.h"
+#include "manual_source.h"
 
 namespace {
 
@@ -117,16 +118,44 @@ struct checked {
   manual_report report;
 };
 
-// Reads the open manual and checks it; false when it could not be read.
-bool check_open(host& h, const std::string& name, std::vector<checked>& done) {
-  std::string text;
-  const bool read = read_open_manual(h, text);
+// The host's open manual as the checker reads it, telling whether a read
+// failed.
+class read_watch final : public manual_source {
+ public:
+  explicit read_watch(host& h) : host_(h) {}
+  bool open_manual_file(const char*, const char*) override { return true; }
+  long read_manual(char* buffer, std::size_t size) override {
+    const long got = host_.read_manual(buffer, size);
+    failed = failed || got < 0;
+    return got;
+  }
+  void close_manual() override {}
+  bool failed = false;
+
+ private:
+  host& host_;
+};
+
+// Reads the open manual and checks it, or only finds its sections for
+// --list and --keys; false when it could not be read.
+bool check_open(host& h, const std::string& name, bool sections_only, std::vector<checked>& done) {
+  checked c{name, {}};
+  bool read = true;
+  if (sections_only) {
+    read_watch source(h);
+    c.report.sections = manual_sections(source);
+    read = !source.failed;
+  } else {
+    std::string text;
+    read = read_open_manual(h, text);
+    if (read) c.report = check_manual_text(text);
+  }
   h.close_manual();
   if (!read) {
     complain(h, name + ": cannot read it");
     return false;
   }
-  done.push_back({name, check_manual_text(text)});
+  done.push_back(std::move(c));
   return true;
 }
 
@@ -211,7 +240,7 @@ bool check_default_manual(host& h, const request& r, std::vector<checked>& done)
   }
   const std::string name = place_name(*place);
   if (r.chosen == mode::check) complain(h, "checking " + name + ", the manual zelman uses here");
-  return check_open(h, name, done);
+  return check_open(h, name, r.chosen != mode::check, done);
 }
 
 std::string keys_text(const std::vector<checked>& done) {
@@ -260,7 +289,7 @@ int main(int argc, char** argv) {
     if (!open_named(h, name)) {
       complain(h, name + ": cannot open it: " + why_not_opened(name));
       status = status_trouble;
-    } else if (!check_open(h, name, done)) {
+    } else if (!check_open(h, name, r.chosen != mode::check, done)) {
       status = status_trouble;
     }
   }

@@ -120,12 +120,28 @@ class manual_maker {
   std::mt19937 random_;
 };
 
+// A section as a line of text, with its keywords.
+std::vector<std::string> listed(const std::vector<section_entry>& sections) {
+  std::vector<std::string> lines;
+  for (const section_entry& s : sections) {
+    std::string line = section_place(s) + " " + s.keyword_text + " | " + s.title + " |";
+    for (const std::string& word : s.keywords)
+      line += " " + word;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(check_claims, hold_on_random_manuals) {
   manual_maker maker(20261223);
   int clean = 0;
   for (int n = 0; n < 1500; ++n) {
     const std::string manual = maker.make();
     if (check_manual_text(manual).findings.empty()) ++clean;
+    // --keys and --list take the sections from a pass of their own.
+    memory_manual source(manual);
+    ASSERT_EQ(listed(manual_sections(source)), listed(check_manual_text(manual).sections))
+        << "manual " << n << ": '" << check_claims::printable(manual) << "'";
     const std::string broken = check_claims::broken_claim(manual);
     ASSERT_EQ(broken, "") << "manual " << n << ": '" << check_claims::printable(manual) << "'";
   }
