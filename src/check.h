@@ -53,8 +53,8 @@ enum class finding_kind {
 // what the author should change.
 struct finding_kind_info {
   finding_kind kind;
-  const char* name;
   bool error;
+  const char* name;
   const char* advice;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check.h"
+#include "dos_screen.h"
 #include "host.h"
 #include "lookup.h"
 #include "manual_source.h"
@@ -44,9 +45,15 @@ constexpr int status_trouble = 2;
 // run.
 class output {
  public:
-  explicit output(host& h) : host_(h) {}
+  explicit output(host& h)
+      : host_(h),
+        terminal_(h.stdout_kind() == output_kind::terminal),
+        screen_(terminal_ && h.terminal_takes_utf8()) {}
   bool write(std::string text) {
     if (failed_ || text.empty()) return !failed_;
+    // A terminal is given the manual's bytes as zelman draws them, a line at
+    // a time: its code page 437 glyphs, and no C1 control code.
+    if (terminal_) text = drawn(text);
     // Text in the system's line ends, as the console hands zelman's.
     if (host_.line_ends_in_cr_lf()) {
       std::string lines;
@@ -67,7 +74,22 @@ class output {
   }
 
  private:
+  std::string drawn(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::size_t size = out.size();
+      out.resize(size + dos_screen::growth * (end - at));
+      out.resize(size + screen_.draw(text.data() + at, end - at, &out[size]));
+      at = end;
+    }
+    return out;
+  }
+
   host& host_;
+  const bool terminal_;
+  dos_screen screen_;
   bool failed_ = false;
 };
 
@@ -159,6 +181,8 @@ bool check_open(host& h, const std::string& name, bool sections_only, std::vecto
   return true;
 }
 
+const char device_text[] = "it is a device, not a manual";
+
 // The system's reason why a manual named on the command line did not
 // open, asked again of the exact name, since the host tells only that it
 // did not.
@@ -169,6 +193,7 @@ std::string why_not_opened(const std::string& name) {
   if (std::filesystem::is_directory(status)) {
     return std::make_error_code(std::errc::is_a_directory).message();
   }
+  if (!std::filesystem::is_regular_file(status)) return device_text;
   errno = 0;
   if (std::FILE* const file = std::fopen(name.c_str(), "rb")) {
     static_cast<void>(std::fclose(file));
@@ -287,7 +312,8 @@ int main(int argc, char** argv) {
   if (r.names.empty() && !check_default_manual(h, r, done)) return status_trouble;
   for (const std::string& name : r.names) {
     if (!open_named(h, name)) {
-      complain(h, name + ": cannot open it: " + why_not_opened(name));
+      complain(h, name + ": cannot open it: " +
+                      (h.last_open_found_device() ? device_text : why_not_opened(name)));
       status = status_trouble;
     } else if (!check_open(h, name, r.chosen != mode::check, done)) {
       status = status_trouble;

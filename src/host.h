@@ -32,6 +32,9 @@ enum class keyboard_mode {
 // The manual, and the rest of what the program needs of the system.
 class host : public manual_source {
  public:
+  // Whether the last open_manual_file found a device where the manual
+  // should be (NUL or CON on Windows), which it refused as no manual.
+  virtual bool last_open_found_device() { return false; }
   virtual output_kind stdout_kind() = 0;
   // Whether text output ends its lines in CR LF, as DOS and Windows write
   // text; else in a line feed alone. The console then hands write_stdout

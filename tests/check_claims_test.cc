@@ -50,9 +50,7 @@ class manual_maker {
 
   std::string word() {
     if (chance(12)) {
-      return pick({"CAF\x82", "caf\xc3\xa9", "B*TREE", "*.BAK", "\x1b[1mBOLD\x1b[0m",
-                   "a\x01"
-                   "b",
+      return pick({"CAF\x82", "caf\xc3\xa9", "B*TREE", "*.BAK", "\x1b[1mBOLD\x1b[0m", "a\001b",
                    "KEY", "KEYS"});
     }
     return pick({"OPEN", "REOPEN", "close", "Copy", "PEN", "x", "INDEX"});

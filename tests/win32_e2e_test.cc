@@ -277,6 +277,24 @@ TEST(check_example_manual, checks_clean) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// The devices Windows keeps in every directory are named for what they
+// are, whether the device opens or not.
+TEST(check_devices, are_said_to_be_no_manual) {
+  for (const std::string name : {"NUL", "CON", "nul.txt", "COM1", "Sub\\AUX"}) {
+    temp_dir dir;
+    run_request request;
+    request.binary = ZELMAN_CHECK_BINARY;
+    request.dir = dir.path();
+    request.args = {name};
+    const run_outcome outcome = run_zelman(request);
+    EXPECT_EQ(outcome.out, "") << name;
+    EXPECT_EQ(outcome.err,
+              "zelman-check: " + name + ": cannot open it: it is a device, not a manual\r\n")
+        << name;
+    EXPECT_EQ(outcome.status, 2u) << name;
+  }
+}
+
 // The command line after the program's name, split by the program's rule
 // (the unit tests hold the rule's table): zelman-check names each argument
 // it cannot open, in order.

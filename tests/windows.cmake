@@ -46,7 +46,8 @@ if(NOT zelman_python)
   message(FATAL_ERROR "The console tests need python3 with pexpect and pyte")
 endif()
 add_test(NAME wine_console
-  COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>)
+  COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>
+    $<TARGET_FILE:zelman-check>)
 list(APPEND zelman_windows_tests wine_console)
 
 set_tests_properties(${zelman_windows_tests} PROPERTIES

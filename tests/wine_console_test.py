@@ -11,6 +11,7 @@ import pexpect
 import pyte
 
 ZELMAN = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman.exe")
+ZELMAN_CHECK = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman-check.exe")
 PROMPT = "<Press a key to continue, or q to quit>"
 FRAME = "*" * 40
 
@@ -22,14 +23,14 @@ def section(heading, body):
 class Run:
     """One run of zelman.exe in a directory of its own, on a terminal."""
 
-    def __init__(self, manual, args, columns=80, rows=25):
+    def __init__(self, manual, args, columns=80, rows=25, program=ZELMAN):
         self.dir = tempfile.mkdtemp(prefix="zelman-console-")
         with open(os.path.join(self.dir, "zelman.txt"), "wb") as f:
             f.write(manual.encode("latin-1") if isinstance(manual, str) else manual)
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         env = dict(os.environ, LANG="C.UTF-8")
-        self.child = pexpect.spawn("wine", [ZELMAN] + args, cwd=self.dir, env=env,
+        self.child = pexpect.spawn("wine", [program] + args, cwd=self.dir, env=env,
                                    dimensions=(rows, columns))
 
     def pump(self, seconds):
@@ -162,6 +163,12 @@ class console(unittest.TestCase):
         self.assertIn("└──┘", rows)
         run.press(b"x")
         self.assertEqual(run.status(), 0)
+
+    def test_zelman_check_draws_code_page_437_as_zelman_does(self):
+        manual = (FRAME + "\r\n* CAF\x82 * t\r\n" + FRAME + "\r\nBody.\r\n").encode("latin-1")
+        run = self.run_zelman(manual, ["--list", "zelman.txt"], program=ZELMAN_CHECK)
+        self.assertEqual(run.status(), 0)
+        self.assertTrue(any("* CAFé *" in row for row in run.rows()), run.rows())
 
     def test_pages_fit_a_short_window(self):
         run = self.run_zelman(numbered(40), ["topic"], rows=20)
