@@ -288,8 +288,12 @@ class chunk_window {
 class checker {
  public:
   // Checks the manual whose bytes are `text`.
-  explicit checker(const std::string& text)
-      : text_(&text), memory_(text), source_(memory_), chunks_(source_, false) {}
+  checker(const std::string& text, const char* key_forms)
+      : text_(&text),
+        key_forms_(key_forms),
+        memory_(text),
+        source_(memory_),
+        chunks_(source_, false) {}
   // Finds the sections alone, in a pass as lean as zelman's scan.
   explicit checker(manual_source& source) : source_(source), chunks_(source_, true) {}
 
@@ -688,7 +692,8 @@ class checker {
          "keywords hold " + byte_name(static_cast<unsigned char>(*high)) +
              ": zelman compares bytes above 7Fh as they are, in the letter case written, "
              "whatever a screen draws for them: a key finds them when it holds these very "
-             "bytes, or, typed in a UTF-8 locale, the code page 437 characters they are",
+             "bytes" +
+             std::string(key_forms_),
          c.column + static_cast<std::size_t>(high - keyword_text.begin()));
   }
 
@@ -922,6 +927,7 @@ class checker {
   }
 
   const std::string* text_ = nullptr;  // the whole manual, when all is checked
+  const char* key_forms_ = "";
   memory_manual memory_;
   manual_source& source_;
   chunk_window chunks_;
@@ -997,8 +1003,8 @@ void chunk_window::move_on(const chunk& c) {
 
 }  // namespace
 
-manual_report check_manual_text(const std::string& text) {
-  return checker(text).run();
+manual_report check_manual_text(const std::string& text, const char* key_forms) {
+  return checker(text, key_forms).run();
 }
 
 std::vector<section_entry> manual_sections(manual_source& source) {

@@ -100,7 +100,9 @@ struct manual_report {
 };
 
 // Checks a manual whose bytes are `text`, read exactly as zelman reads it.
-manual_report check_manual_text(const std::string& text);
+// `key_forms` says what else a key finds of bytes above 7Fh than those
+// bytes themselves, as the host's key_forms_text does.
+manual_report check_manual_text(const std::string& text, const char* key_forms = "");
 
 // The sections of the manual `source` holds, open for reading, as
 // check_manual_text finds them, in one pass as lean as zelman's scan.

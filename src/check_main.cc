@@ -170,7 +170,7 @@ bool check_open(host& h, const std::string& name, bool sections_only, std::vecto
   } else {
     std::string text;
     read = read_open_manual(h, text);
-    if (read) c.report = check_manual_text(text);
+    if (read) c.report = check_manual_text(text, key_forms_text);
   }
   h.close_manual();
   if (!read) {

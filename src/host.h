@@ -120,6 +120,10 @@ void system_arguments(int& argc, char**& argv);
 // keys are UTF-8, the console's OEM code page; on POSIX, when the locale is
 // UTF-8, code page 437.
 void add_key_forms(int& argc, char**& argv);
+// What add_key_forms adds, in words for a message about bytes above 7Fh in
+// keywords: ", or, ..., the ... characters they are"; empty where it adds
+// nothing.
+extern const char key_forms_text[];
 
 // The host the program runs on.
 host& system_host();

@@ -494,6 +494,8 @@ void system_arguments(int& argc, char**& argv) {
   argv = args.data();
 }
 
+const char key_forms_text[] = ", as UTF-8, or the characters they are in the console's code page";
+
 void add_key_forms(int& argc, char**& argv) {
   add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
     // The code page DOS programs are given their command line in.

@@ -255,7 +255,11 @@ TEST_P(check_golden, matches_its_expected_output_in_cr_lf) {
   for (std::string& arg : request.args)
     arg = places_with_separator(arg, '\\', false);
   const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(c.out, '\\', false)));
+  // A key finds bytes above 7Fh in the forms the host gives it.
+  std::string out = c.out;
+  replace_all(out, ", or, typed in a UTF-8 locale, the code page 437 characters they are",
+              ", as UTF-8, or the characters they are in the console's code page");
+  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(out, '\\', false)));
   EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', false)));
   EXPECT_EQ(static_cast<int>(outcome.status), c.status);
 }
