@@ -274,7 +274,7 @@ class chunk_window {
 
   std::vector<char> block_;  // large, so kept off the stack
   manual_reader reader_;
-  chunk slots_[slot_count];
+  chunk slots_[slot_count] = {};
   const bool star_texts_only_;
   std::size_t count_ = 0;
   bool ended_ = false;
@@ -319,8 +319,10 @@ class checker {
     }
     // Found once the lines are read, and told after the findings of a line.
     report_.findings.insert(report_.findings.end(), lengths_.begin(), lengths_.end());
-    if (all) check_ctrl_z();
-    if (all) report_encodings();
+    if (all) {
+      check_ctrl_z();
+      report_encodings();
+    }
     if (report_.sections.empty() && !any_findable()) {
       report_.findings.push_back({0, 0, finding_kind::no_section,
                                   "no section: zelman finds no line that begins with '*' and "
@@ -898,9 +900,9 @@ class checker {
     // A byte order mark's line is never shown.
     if (i == 0 && text_->compare(0, 3, byte_order_mark) == 0) return;
     const std::string shown = shown_of(i);
-    const text_charset taken = charset_of(shown.data(), shown.size());
-    if (taken == text_charset::utf8 && first_utf8_.line == 0) first_utf8_ = place(i);
-    if (taken == text_charset::other && first_other_.line == 0) first_other_ = place(i);
+    const text_charset charset = charset_of(shown.data(), shown.size());
+    if (charset == text_charset::utf8 && first_utf8_.line == 0) first_utf8_ = place(i);
+    if (charset == text_charset::other && first_other_.line == 0) first_other_ = place(i);
   }
 
   void report_encodings() {
@@ -962,16 +964,16 @@ class checker {
 
 void chunk_window::read_next() {
   line_buffer line;
-  const std::size_t size = reader_.read_line(line);
-  if (size == 0) {
+  const std::size_t got = reader_.read_line(line);
+  if (got == 0) {
     ended_ = true;
     return;
   }
   chunk& c = slots_[count_ % slot_count];
   c.line = line_number_;
   c.column = column_;
-  c.size = size;
-  c.ends_line = line[size - 1] == '\n';
+  c.size = got;
+  c.ends_line = line[got - 1] == '\n';
   c.star = line[0] == '*';
   if (star_texts_only_ && !c.star && !is_blank(line[0])) {
     c.text.clear();
@@ -984,7 +986,7 @@ void chunk_window::read_next() {
     return;
   }
   c.text.assign(line);
-  c.zero_at = c.text.size() < size ? c.text.size() : none;
+  c.zero_at = c.text.size() < got ? c.text.size() : none;
   c.frame = c.star && is_frame_line(line);
   c.stars = c.star || is_blank(line[0]) ? stars_only(c.text) : 0;
   c.findable = c.star && !is_blank_line(keyword_part(keyword_text_of(c.text)));

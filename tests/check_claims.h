@@ -270,9 +270,25 @@ inline std::string broken_claim(const std::string& manual) {
   for (const piece& p : pieces) {
     if (p.written[0] != '*' || is_frame_line(p.written.c_str())) continue;
     std::vector<std::string> words = heading_words(p.written);
-    // The words as matched, after the second character turned space.
+    // The words as matched, after the second character turned space, and
+    // the words of the keyword text itself, up to the star that ends it.
     for (const std::string& word : heading_words(as_heading(p.written)))
       words.push_back(word);
+    line_buffer line;
+    line_buffer keywords;
+    const std::string text = seen(p.written);
+    std::memcpy(line, text.c_str(), text.size() + 1);
+    make_keyword_text(line, keywords);
+    std::string matched;
+    for (const char* k = keywords + (keywords[1] != '\0' ? 2 : 1);; ++k) {
+      if (*k == '\0' || *k == '*' || is_blank(*k)) {
+        if (!matched.empty()) words.push_back(matched);
+        matched.clear();
+        if (*k == '\0' || *k == '*') break;
+      } else {
+        matched += *k;
+      }
+    }
     for (const std::string& word : words) {
       // A lone star finds the frame lines too; the checker's claims are for
       // keys without blanks or stars.
