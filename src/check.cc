@@ -389,6 +389,7 @@ class checker {
   bool near_frame(std::size_t i) {
     const chunk& c = chunks_[i];
     const std::size_t stars = c.stars;
+    if (stars == 0 && c.star && is_heading_like(i + 1)) return broken_frame(i);
     if (stars < frame_stars / 2 || is_frame(i)) return false;
     const bool beside_heading = is_heading_like(i + 1) || (i != 0 && is_heading_like(i - 1));
     if (c.text[0] == '*') {
@@ -405,6 +406,22 @@ class checker {
          what(c) +
              " of stars does not begin at the margin, so it is no frame line: "
              "zelman ends no section at it, and shows it as text");
+    return true;
+  }
+
+  // Stars with blanks among them over a heading: a frame line its author
+  // broke, taken as the frame line meant.
+  bool broken_frame(std::size_t i) {
+    const chunk& c = chunks_[i];
+    const std::string text = without_line_end(c.text);
+    if (text.find_first_not_of("* \t") != std::string::npos) return false;
+    const auto stars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '*'));
+    if (stars < frame_stars / 2) return false;
+    note(c, finding_kind::near_frame,
+         what(c) + " of " + std::to_string(stars) +
+             " stars with blanks among them is no frame line (that takes " +
+             std::to_string(frame_stars) +
+             " in a row): zelman ends no section at it, and tests it as a heading");
     return true;
   }
 

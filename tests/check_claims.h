@@ -363,6 +363,27 @@ inline std::string broken_claim(const std::string& manual) {
                "', yet a finding says: " + f.text;
       }
     }
+    if (f.kind == finding_kind::long_line) {
+      // Its length in bytes, the line end left out.
+      std::size_t length = 0;
+      for (const piece& p : pieces) {
+        if (p.line == f.line) length += p.written.size() - (p.written.back() == '\n' ? 1 : 0);
+      }
+      if (f.text.rfind("line of " + std::to_string(length) + " bytes:", 0) != 0) {
+        return "line " + std::to_string(f.line) + " holds " + std::to_string(length) +
+               " bytes, yet a finding says: " + f.text;
+      }
+    }
+    if (f.kind == finding_kind::tab_overflow) {
+      const std::size_t k = piece_at(f.line, f.column);
+      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      const std::string& written = pieces[k].written;
+      const std::string row =
+          seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
+      if (row_end_column(row) <= screen_columns) {
+        return "line " + std::to_string(f.line) + " fits its row, yet a finding says: " + f.text;
+      }
+    }
     for (const text_place& p : f.never_shown) {
       const std::size_t k = piece_at(p.line, p.column);
       if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
