@@ -48,11 +48,11 @@ class output {
   explicit output(host& h)
       : host_(h),
         terminal_(h.stdout_kind() == output_kind::terminal),
-        screen_(terminal_ && h.terminal_takes_utf8()) {}
+        screen_(terminal_ && h.terminal_takes_utf8(), h.terminal_code_page()) {}
   bool write(std::string text) {
     if (failed_ || text.empty()) return !failed_;
     // A terminal is given the manual's bytes as zelman draws them, a line at
-    // a time: its code page 437 glyphs, and no C1 control code.
+    // a time: the glyphs of its code page, and no C1 control code.
     if (terminal_) text = drawn(text);
     // Text in the system's line ends, as the console hands zelman's.
     if (host_.line_ends_in_cr_lf()) {
