@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "console.h"
 #include "fake_host.h"
 #include "golden.h"
@@ -29,15 +30,11 @@ struct run_result {
 
 run_result run(fake_host& h, std::vector<std::string> keys,
                std::size_t block_size = large_manual_block_size) {
-  std::vector<char*> argv;
-  std::string name = "zelman";
-  argv.push_back(&name[0]);
-  for (std::string& key : keys)
-    argv.push_back(&key[0]);
+  argument_vector args(std::move(keys));
   std::vector<char> block(block_size);
   const int status =
-      lookup_main(static_cast<int>(argv.size()), argv.data(), h,
-                  path_syntax{"/root", '/', "/", nullptr}, {block.data(), block.size()});
+      lookup_main(args.argc(), args.argv(), h, path_syntax{"/root", '/', "/", nullptr},
+                  {block.data(), block.size()});
   return {status, h.out, h.err};
 }
 
