@@ -111,6 +111,9 @@ bool open_named(host& h, const std::string& name) {
   return h.open_manual_file(dir.c_str(), path.c_str());
 }
 
+// Where the example manual is installed, or "" where it is not known.
+constexpr char example_manual[] = ZELMAN_EXAMPLE_MANUAL;
+
 struct checked {
   std::string name;
   manual_report report;
@@ -193,11 +196,25 @@ int main(int argc, char** argv) {
     const manual_place* const place = open_manual_place(h, system_paths.root);
     if (place == nullptr) {
       std::string places;
+      std::error_code error;
       for (int p = 0; p < manual_place_count; ++p) {
+        const std::string name = place_name(manual_places[p]);
         places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
-        places += place_name(manual_places[p]);
+        places += name;
+        // Something there that is no manual: say what keeps it from being one.
+        if (std::filesystem::symlink_status(name, error).type() !=
+            std::filesystem::file_type::not_found) {
+          complain(h, name + ": cannot open it: " + why_not_opened(name));
+        }
       }
       complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
+      complain(h, "copy a manual to " + place_name(manual_places[0]) + " to use it here, or to " +
+                      place_name(manual_places[2]) +
+                      " to use it everywhere (creating the folder takes root on POSIX)");
+      if (example_manual[0] != '\0' && std::filesystem::exists(example_manual, error)) {
+        complain(h,
+                 std::string("the example manual, which documents zelman, is ") + example_manual);
+      }
       return status_trouble;
     }
     const std::string name = place_name(*place);
