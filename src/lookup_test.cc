@@ -110,6 +110,9 @@ TEST(lookup, matches_keys_as_substrings_of_the_keyword_text) {
       {"title text is not matched", {"files"}, ""},
       {"no match", {"nothing"}, ""},
       {"stars and spaces match", {"* print *"}, print_section},
+      {"a space on each side matches a whole keyword", {" open "}, open_section},
+      {"the last keyword has a space after it too", {" close "}, open_section},
+      {"a word with spaces is no keyword of its heading", {" reo "}, ""},
   };
   for (const match_case& c : cases) {
     const run_result r = run_on(manual, c.keys);
