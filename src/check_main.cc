@@ -97,7 +97,7 @@ std::size_t root_size(const std::string& name) {
 // exact name or one that differs only in letter case: from where the name's
 // start says (the root when it begins with a separator, or a drive or a
 // share where paths may name them), else from the current directory.
-bool open_named(host& h, const std::string& name) {
+bool open_named(manual_source& source, const std::string& name) {
   const std::size_t begin = root_size(name);
   std::string dir = name.substr(0, begin);
   if (begin == 0) dir = current_directory;
@@ -109,7 +109,7 @@ bool open_named(host& h, const std::string& name) {
     if (c == '/' && (path.empty() || path.back() == '/')) continue;
     path += c;
   }
-  return h.open_manual_file(dir.c_str(), path.c_str());
+  return source.open_manual_file(dir.c_str(), path.c_str());
 }
 
 // Where the example manual is installed, or "" where it is not known.

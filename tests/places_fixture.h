@@ -49,7 +49,7 @@ class places : public ::testing::Test {
   // Opens the manual as the program does and tells what it holds, or
   // "missing".
   std::string found() {
-    host& h = system_host();
+    manual_source& h = system_host();
     if (!open_manual(h, root_.c_str())) return "missing";
     char buffer[256];
     const long n = h.read_manual(buffer, sizeof buffer);
