@@ -6,15 +6,27 @@
 #include <iterator>
 
 #include "console.h"
+#include "utf8.h"
 
 const char no_key_text[] = "You must enter a search key.\n";
 const char no_manual_text[] = "Cannot find Lumo manual at any of\n\n";
 
 namespace {
 
+// Whether a key's other form, a code page's bytes, found `size` bytes at
+// `at` of the keyword text, stands there: bytes of a UTF-8 character are
+// that character's, so that 84h, an `a` with two dots in code page 437,
+// never finds the second byte of the capital one in UTF-8 (C3 84).
+bool form_stands_at(const char* keywords, std::size_t keywords_size, const char* at,
+                    std::size_t size) {
+  return !in_utf8_character(reinterpret_cast<const unsigned char*>(keywords), keywords_size,
+                            static_cast<std::size_t>(at - keywords), size);
+}
+
 // The keys are tested in the order given; the first that occurs anywhere in
-// the keyword text chooses the heading.
-bool heading_matches(const char* keywords, char* const* keys, int key_count) {
+// the keyword text chooses the heading. Keys from `first_form` on are other
+// forms of the keys before them.
+bool heading_matches(const char* keywords, char* const* keys, int key_count, int first_form) {
   const std::size_t size = std::strlen(keywords);
   for (int i = 0; i < key_count; ++i) {
     // Keyword texts are short: look for the key's first byte, then the rest.
@@ -26,7 +38,10 @@ bool heading_matches(const char* keywords, char* const* keys, int key_count) {
     for (const char* p = keywords; p <= last; ++p) {
       p = static_cast<const char*>(std::memchr(p, key[0], static_cast<std::size_t>(last - p) + 1));
       if (p == nullptr) break;
-      if (std::memcmp(p + 1, key + 1, key_size - 1) == 0) return true;
+      if (std::memcmp(p + 1, key + 1, key_size - 1) == 0 &&
+          (i < first_form || form_stands_at(keywords, size, p, key_size))) {
+        return true;
+      }
     }
   }
   return false;
@@ -58,8 +73,8 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 
 // Shows every matching section to the end of the manual; false when the run
 // must stop first.
-bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
-  if (!heading_matches(frame_keyword_text, keys, key_count)) reader.pass_over_frames();
+bool scan(manual_reader& reader, console& con, char* const* keys, int key_count, int first_form) {
+  if (!heading_matches(frame_keyword_text, keys, key_count, first_form)) reader.pass_over_frames();
   // The keyword text is the line upper-cased, so a star line in which no key
   // occurs, letter case aside, matches none.
   if (keys_lie_past_the_star(keys, key_count)) reader.pass_over_star_lines_without(keys, key_count);
@@ -69,7 +84,8 @@ bool scan(manual_reader& reader, console& con, char* const* keys, int key_count)
   line_buffer keywords;
   while (reader.read_star_line(line)) {
     make_keyword_text(line, keywords);
-    if (heading_matches(keywords, keys, key_count) && !show_section(reader, con, line, keywords)) {
+    if (heading_matches(keywords, keys, key_count, first_form) &&
+        !show_section(reader, con, line, keywords)) {
       return false;
     }
   }
@@ -90,7 +106,8 @@ const manual_place* open_manual_place(manual_source& source, const char* root) {
   return place != std::end(manual_places) ? place : nullptr;
 }
 
-int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual_block block) {
+int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual_block block,
+                int first_form) {
   console con(h);
   if (argc < 2) {
     write_stderr_text(h, no_key_text);
@@ -116,7 +133,8 @@ int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual
   bool finished = false;
   {
     manual_reader reader(h, block);
-    finished = scan(reader, con, keys, key_count);
+    // Counted from the first key, as the keys are.
+    finished = scan(reader, con, keys, key_count, first_form - 1);
   }
   h.close_manual();
   finished = finished && con.pause_for_key();
