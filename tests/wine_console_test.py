@@ -34,8 +34,16 @@ class Run:
             command = [ZELMAN] + args
         if code_page is not None:
             # The console's code page set first, as chcp does on Windows.
-            command = ["cmd", "/c", "chcp %d >nul & Z:%s %s"
-                       % (code_page, ZELMAN.replace("/", "\\"), " ".join(args))]
+            command = ["cmd", "/c", "chcp %d >nul & %s %s"
+                       % (code_page, ZELMAN, " ".join(args))]
+        if command[0] == "cmd":
+            # cmd's quoting keeps no path with a space whole: the programs
+            # it runs are copied here and named from the current directory.
+            for program in (ZELMAN, PUT_KEYS):
+                if os.path.exists(program):
+                    shutil.copy(program, self.dir)
+            command = [part.replace(ZELMAN, os.path.basename(ZELMAN))
+                       .replace(PUT_KEYS, os.path.basename(PUT_KEYS)) for part in command]
         self.child = pexpect.spawn("wine", command, cwd=self.dir, env=env,
                                    dimensions=(rows, columns))
 
