@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class host;
 class manual_source;
 
 // Where a line, or a piece of a longer one, begins in the manual: its line
@@ -112,9 +111,8 @@ std::vector<section_entry> manual_sections(manual_source& source);
 // for a heading that begins a piece of a long line.
 std::string section_place(const section_entry& s);
 
-// Reads the rest of the host's open manual into `text`; false on a read
-// error.
-bool read_open_manual(host& h, std::string& text);
+// Reads the rest of the open manual into `text`; false on a read error.
+bool read_open_manual(manual_source& source, std::string& text);
 
 // "FILE:LINE:COLUMN: warning: TEXT; ADVICE [KIND]" and a line feed, the
 // column left out where the finding has none, and the line too for the
