@@ -51,7 +51,7 @@ int terminal_cells(char32_t c) {
 bool dos_cursor::put(int cells) {
   column_ += cells;
   if (column_ > reach_) reach_ = column_;
-  if (column_ < columns) return false;
+  if (column_ < row_columns_) return false;
   wrap();
   return true;
 }
@@ -78,7 +78,7 @@ bool dos_cursor::terminal_tab_alike() const {
   const int stop = column_ + tab_cells();
   // A cursor at a terminal row's very end waits to wrap: a TAB there moves
   // it nowhere.
-  if (width_ % tab_size != 0 || stop >= columns || (column_ != 0 && column_ % width_ == 0)) {
+  if (width_ % tab_size != 0 || stop >= row_columns_ || (column_ != 0 && column_ % width_ == 0)) {
     return false;
   }
   return column_ / width_ == stop / width_;

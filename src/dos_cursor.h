@@ -19,12 +19,18 @@ class dos_cursor {
  public:
   static constexpr int columns = 80;
   static constexpr int tab_size = 8;
+  // A row that never ends, for text that is no DOS screen's (zelman-check's
+  // lines drawn for a terminal), which the terminal wraps as it will.
+  static constexpr int endless = 1 << 30;
+
+  dos_cursor() = default;
+  explicit dos_cursor(int row_columns) : row_columns_(row_columns) {}
 
   int column() const { return column_; }
 
   // Whether a character of `cells` cells fits before the row's end; one
   // that does not goes at the start of the next row (wrap, then put it).
-  bool fits(int cells) const { return column_ + cells <= columns; }
+  bool fits(int cells) const { return column_ + cells <= row_columns_; }
   // Puts a character of `cells` cells; true when it filled the row and the
   // cursor went on to the next.
   bool put(int cells);
@@ -54,6 +60,7 @@ class dos_cursor {
   // The rows below the first that a terminal row's `cells` cells take.
   int rows_within(int cells) const { return cells == 0 ? 0 : (cells - 1) / width_; }
 
+  int row_columns_ = columns;
   int column_ = 0;
   int reach_ = 0;  // the furthest column reached on this row
   int width_ = columns;

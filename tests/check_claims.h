@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "check.h"
 #include "console.h"
 #include "dos_screen.h"
@@ -18,13 +19,14 @@
 #include "lookup.h"
 #include "manual.h"
 #include "manual_source.h"
+#include "test_host.h"
 
 namespace check_claims {
 
 // A host holding one manual, read a byte at a time, that records how far
 // the manual had been read at each write to standard output: that tells
 // which line the write shows.
-class recording_host final : public host {
+class recording_host final : public test_host {
  public:
   struct write {
     std::size_t position;
@@ -46,20 +48,12 @@ class recording_host final : public host {
     return manual_.read_manual(buffer, size);
   }
   void close_manual() override { manual_.close_manual(); }
-  // A device: each shown line is one write, as it is shown.
-  output_kind stdout_kind() override { return output_kind::device; }
-  bool line_ends_in_cr_lf() override { return false; }
-  int terminal_rows() override { return 0; }
-  int terminal_columns() override { return 0; }
-  bool terminal_takes_utf8() override { return false; }
+  // Standard output stays a device: each shown line is one write, as it is
+  // shown.
   bool write_stdout(const char* text, std::size_t size) override {
     writes.push_back({manual_.position(), std::string(text, size)});
     return true;
   }
-  const char* write_error() override { return ""; }
-  void write_stderr(const char*, std::size_t) override {}
-  int read_key_byte() override { return no_key; }
-  void set_keyboard_mode(keyboard_mode) override {}
 
  private:
   const std::string& text_;
@@ -109,12 +103,19 @@ inline std::string as_heading(std::string text) {
   return text;
 }
 
-// What a line writes to a device: its first screen_columns characters, and
-// a line end where they fill the row.
-inline std::string shown(const std::string& text) {
-  std::string out = seen(text).substr(0, screen_columns);
-  if (out.size() == screen_columns && out.back() != '\n') out += '\n';
+// The bytes a device is given for `text` begun at the row's start: the
+// rows the DOS screen showed, by zelman's own rule.
+inline std::string kept_rows(const std::string& text) {
+  dos_cursor cursor;
+  std::string out(2 * text.size() + 8, '\0');
+  out.resize(keep_dos_rows(cursor, text.data(), text.size(), "\n", &out[0]));
   return out;
+}
+
+// What a line writes to a device: its first screen_columns characters, and
+// a line end where the DOS screen wrapped.
+inline std::string shown(const std::string& text) {
+  return kept_rows(seen(text).substr(0, screen_columns));
 }
 
 inline bool is_blank(char c) {
@@ -148,9 +149,11 @@ inline std::vector<std::string> heading_words(const std::string& written) {
 }
 
 // The column a row ends at on the screen: TAB stops every 8, colour codes
-// taking none.
+// taking none, and a row of UTF-8 text drawn on a UTF-8 screen, a column a
+// character.
 inline std::size_t row_end_column(const std::string& row) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
+  const bool utf8 = charset_of(row.data(), row.size()) == text_charset::utf8;
   std::size_t column = 0;
   for (std::size_t i = 0; i < row.size(); ++i) {
     const std::size_t colour = colour_code_size(bytes + i, row.size() - i);
@@ -158,21 +161,29 @@ inline std::size_t row_end_column(const std::string& row) {
       i += colour - 1;
     } else if (row[i] == '\t') {
       column = (column / 8 + 1) * 8;
-    } else if (row[i] != '\n') {
+    } else if (row[i] != '\n' && !(utf8 && (bytes[i] & 0xC0) == 0x80)) {
       ++column;
     }
   }
   return column;
 }
 
+// What a UTF-8 terminal is given for a control byte's glyph.
+inline std::string glyph_of(char byte) {
+  char out[dos_screen::room(2)];
+  const std::string text = std::string(1, byte) + "x";
+  dos_screen screen(true);
+  dos_cursor cursor;
+  return std::string(out, screen.draw(text.data(), text.size(), cursor, out) - 1);
+}
+
 inline std::vector<recording_host::write> look_up(const std::string& manual,
                                                   const std::string& key) {
   recording_host h(manual);
-  std::string name = "zelman";
-  std::string arg = key;
-  char* argv[] = {&name[0], &arg[0], nullptr};
+  argument_vector args({key});
   std::vector<char> block(large_manual_block_size);
-  lookup_main(2, argv, h, path_syntax{"/", '/', "/", nullptr}, {block.data(), block.size()});
+  lookup_main(args.argc(), args.argv(), h, path_syntax{"/", '/', "/", nullptr},
+              {block.data(), block.size()});
   return h.writes;
 }
 
@@ -249,16 +260,38 @@ inline std::string broken_claim(const std::string& manual) {
     }
   }
 
-  // The keys: every keyword --keys gives, and every word of every heading.
+  // The keys: every keyword --keys gives, typed as it prints it, and every
+  // word of every heading.
   std::set<std::string> keys;
   for (const std::string& key : unique_keywords(report.sections)) {
-    const std::vector<recording_host::write> writes = look_up(manual, key);
-    if (writes.empty()) return "--keys gives '" + printable(key) + "', which finds no section";
-    keys.insert(key);
+    const std::string typed = without_control_bytes(key);
+    const std::vector<recording_host::write> writes = look_up(manual, typed);
+    if (writes.empty()) return "--keys gives '" + printable(typed) + "', which finds no section";
+    keys.insert(typed);
   }
   for (const piece& p : pieces) {
     if (p.written[0] != '*' || is_frame_line(p.written.c_str())) continue;
-    for (const std::string& word : heading_words(p.written)) {
+    std::vector<std::string> words = heading_words(p.written);
+    // The words as matched, after the second character turned space, and
+    // the words of the keyword text itself, up to the star that ends it.
+    for (const std::string& word : heading_words(as_heading(p.written)))
+      words.push_back(word);
+    line_buffer line;
+    line_buffer keywords;
+    const std::string text = seen(p.written);
+    std::memcpy(line, text.c_str(), text.size() + 1);
+    make_keyword_text(line, keywords);
+    std::string matched;
+    for (const char* k = keywords + (keywords[1] != '\0' ? 2 : 1);; ++k) {
+      if (*k == '\0' || *k == '*' || is_blank(*k)) {
+        if (!matched.empty()) words.push_back(matched);
+        matched.clear();
+        if (*k == '\0' || *k == '*') break;
+      } else {
+        matched += *k;
+      }
+    }
+    for (const std::string& word : words) {
       // A lone star finds the frame lines too; the checker's claims are for
       // keys without blanks or stars.
       if (word != "*") keys.insert(word);
@@ -273,7 +306,95 @@ inline std::string broken_claim(const std::string& manual) {
     mark_shown(pieces, writes, shown_pieces);
     outputs.emplace_back(key, joined(writes));
   }
+  // A text may begin where a row without a line end left the cursor, and
+  // then runs on into the rows the DOS screen wrapped it to: texts are
+  // compared without their line ends.
+  const auto text_of = [](std::string rows) {
+    rows.erase(std::remove(rows.begin(), rows.end(), '\n'), rows.end());
+    return rows;
+  };
+  // A row before them may run on into their first, as a finding says.
+  const auto some_key_shows = [&](const std::string& rows) {
+    return std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) {
+      return text_of(o.second).find(text_of(rows)) != std::string::npos;
+    });
+  };
+  // The rows of a section as its keys show it: the line after its heading,
+  // the heading, that line again; the heading alone on the last line.
+  const auto box_of = [&](std::size_t k) {
+    if (k + 1 == pieces.size()) return shown(as_heading(pieces[k].written));
+    return shown(pieces[k + 1].written) + shown(as_heading(pieces[k].written)) +
+           shown(pieces[k + 1].written);
+  };
+  // Every listed section is shown as a section by each of its keywords.
+  for (const section_entry& s : report.sections) {
+    const std::size_t k = piece_at(s.line, s.column);
+    for (const std::string& word : s.keywords) {
+      const std::string out = joined(look_up(manual, word));
+      if (text_of(out).find(text_of(box_of(k))) == std::string::npos) {
+        return "--list gives line " + section_place(s) + " for keyword '" + printable(word) +
+               "', which does not show it as a section: '" + printable(out) + "'";
+      }
+    }
+  }
   for (const finding& f : report.findings) {
+    if (f.kind == finding_kind::no_section) {
+      for (const auto& o : outputs) {
+        if (!o.second.empty()) return "no section, yet zelman " + printable(o.first) + " shows one";
+      }
+    }
+    if (!f.shows.empty()) {
+      std::string rows;
+      for (const shown_row& r : f.shows) {
+        const std::size_t k = piece_at(r.at.line, r.at.column);
+        if (k == pieces.size()) return "a finding names a row that is not there: " + f.text;
+        rows += shown(r.as_heading ? as_heading(pieces[k].written) : pieces[k].written);
+      }
+      if (!some_key_shows(rows)) {
+        return "no key shows '" + printable(rows) + "', yet a finding says: " + f.text;
+      }
+    }
+    if (f.kind == finding_kind::control_glyph) {
+      // The line, or its piece, that holds the byte, drawn on a UTF-8 screen.
+      std::size_t k = pieces.size();
+      for (std::size_t j = 0; j < pieces.size(); ++j) {
+        if (pieces[j].line == f.line && pieces[j].column <= f.column) k = j;
+      }
+      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      const std::string& written = pieces[k].written;
+      const std::string row =
+          seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
+      const std::size_t at = f.column - pieces[k].column;
+      std::string out(dos_screen::room(row.size()), '\0');
+      dos_screen screen(true);
+      dos_cursor cursor;
+      out.resize(screen.draw(row.data(), row.size(), cursor, &out[0]));
+      if (at >= row.size() || out.find(glyph_of(row[at])) == std::string::npos) {
+        return "line " + std::to_string(f.line) + " is drawn as '" + printable(out) +
+               "', yet a finding says: " + f.text;
+      }
+    }
+    if (f.kind == finding_kind::long_line) {
+      // Its length in bytes, the line end left out.
+      std::size_t length = 0;
+      for (const piece& p : pieces) {
+        if (p.line == f.line) length += p.written.size() - (p.written.back() == '\n' ? 1 : 0);
+      }
+      if (f.text.rfind("line of " + std::to_string(length) + " bytes:", 0) != 0) {
+        return "line " + std::to_string(f.line) + " holds " + std::to_string(length) +
+               " bytes, yet a finding says: " + f.text;
+      }
+    }
+    if (f.kind == finding_kind::tab_overflow) {
+      const std::size_t k = piece_at(f.line, f.column);
+      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      const std::string& written = pieces[k].written;
+      const std::string row =
+          seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
+      if (row_end_column(row) <= screen_columns) {
+        return "line " + std::to_string(f.line) + " fits its row, yet a finding says: " + f.text;
+      }
+    }
     for (const text_place& p : f.never_shown) {
       const std::size_t k = piece_at(p.line, p.column);
       if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
@@ -306,7 +427,8 @@ inline std::string broken_claim(const std::string& manual) {
         return "clean, yet a row of the section on line " + std::to_string(pieces[h].line) +
                " runs past the screen's last column: '" + printable(rows[r]) + "'";
       }
-      block += rows[r];
+      // As written, with the line end the DOS screen's wrap puts in a file.
+      block += shown(rows[r]);
     }
     for (const std::string& word : heading_words(heading)) {
       const auto out = std::find_if(outputs.begin(), outputs.end(),

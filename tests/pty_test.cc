@@ -19,8 +19,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "argument_vector.h"
 #include "run_zelman.h"
 
 namespace {
@@ -82,6 +84,7 @@ extern "C" void bring_job_forward(int) {
 // process group of its own in the foreground, so that it can be stopped as
 // under a real shell. A screen model is fed everything written.
 struct terminal_options {
+  const char* binary = ZELMAN_BINARY;
   int columns = 80;
   int rows = 25;
   std::string locale = "C.UTF-8";
@@ -184,17 +187,12 @@ class terminal_run {
         close(job_pipe[0]);
         close(job_pipe[1]);
         if (chdir(dir_.path().c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        std::string name = "zelman";
-        argv.push_back(&name[0]);
-        for (std::string& a : args)
-          argv.push_back(&a[0]);
-        argv.push_back(nullptr);
+        argument_vector argv(std::move(args));
         std::vector<char*> envp;
         for (std::string& e : env)
           envp.push_back(&e[0]);
         envp.push_back(nullptr);
-        execve(ZELMAN_BINARY, argv.data(), envp.data());
+        execve(options.binary, argv.argv(), envp.data());
         _exit(127);
       }
       // A group of its own would keep it from leading a session.
@@ -1205,6 +1203,27 @@ TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
     EXPECT_EQ(text.find("<Press"), std::string::npos) << columns << " columns\n" << t.screen_text();
     EXPECT_EQ(text.find("quit>"), std::string::npos) << columns << " columns\n" << t.screen_text();
     EXPECT_TRUE(t.settings_as_before());
+  }
+}
+
+// zelman-check gives a terminal the manual's bytes as zelman draws them:
+// code page 437 as its glyphs on a UTF-8 terminal, and no C1 control code
+// on any.
+TEST(terminal, zelman_check_draws_the_manual_as_zelman_does) {
+  const std::string manual = frame +
+                             "\n* CAF\x82 \x9b"
+                             "2J * t\n" +
+                             frame + "\nBody.\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C.UTF-8", "2\t* CAF\u00e9 \u00a22J *\tt\r\n"},
+      {"C", "2\t* CAF? ?2J *\tt\r\n"},
+  };
+  for (const auto& [locale, line] : cases) {
+    terminal_options options = sized(80, 25, locale);
+    options.binary = ZELMAN_CHECK_BINARY;
+    terminal_run t(manual, {"--list", "zelman.txt"}, options);
+    EXPECT_EQ(t.wait_for_end(), 0) << locale;
+    EXPECT_EQ(t.written(), line) << locale;
   }
 }
 

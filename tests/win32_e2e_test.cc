@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -26,35 +27,6 @@ std::string native_path(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
-
-// A directory of its own for a run, removed with everything in it.
-class temp_dir {
- public:
-  explicit temp_dir(std::string parent = "") {
-    static int count = 0;
-    if (parent.empty()) {
-      char temp[MAX_PATH];
-      GetTempPathA(sizeof temp, temp);
-      parent = temp;
-    }
-    if (parent.back() != '\\') parent += '\\';
-    path_ = parent + "zelman-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++count);
-    CreateDirectoryA(path_.c_str(), nullptr);
-  }
-  ~temp_dir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "\\" + name; }
-
- private:
-  std::string path_;
-};
 
 // Where standard output goes.
 enum class out_to { file, pipe, nul, read_only_file, closed_pipe };
@@ -255,7 +227,11 @@ TEST_P(check_golden, matches_its_expected_output_in_cr_lf) {
   for (std::string& arg : request.args)
     arg = places_with_separator(arg, '\\', false);
   const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(c.out, '\\', false)));
+  // A key finds bytes above 7Fh in the forms the host gives it.
+  std::string out = c.out;
+  replace_all(out, ", or, typed in a UTF-8 locale, the code page 437 characters they are",
+              ", as UTF-8, or the characters they are in the console's code page");
+  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(out, '\\', false)));
   EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', false)));
   EXPECT_EQ(static_cast<int>(outcome.status), c.status);
 }
@@ -275,6 +251,24 @@ TEST(check_example_manual, checks_clean) {
   EXPECT_EQ(outcome.status, 0u);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "");
+}
+
+// The devices Windows keeps in every directory are named for what they
+// are, whether the device opens or not.
+TEST(check_devices, are_said_to_be_no_manual) {
+  for (const std::string name : {"NUL", "CON", "nul.txt", "COM1", "Sub\\AUX"}) {
+    temp_dir dir;
+    run_request request;
+    request.binary = ZELMAN_CHECK_BINARY;
+    request.dir = dir.path();
+    request.args = {name};
+    const run_outcome outcome = run_zelman(request);
+    EXPECT_EQ(outcome.out, "") << name;
+    EXPECT_EQ(outcome.err,
+              "zelman-check: " + name + ": cannot open it: it is a device, not a manual\r\n")
+        << name;
+    EXPECT_EQ(outcome.status, 2u) << name;
+  }
 }
 
 // The command line after the program's name, split by the program's rule
