@@ -9,21 +9,51 @@
 
 namespace {
 
-// The characters (CRs not counted) that stand between the last line feed of
-// [begin, end) and its end; `*found` tells whether there was a line feed.
-// Lines are short, so looking back from the end finds one soon.
-std::size_t characters_after_line_feed(const char* begin, const char* end, bool* found) {
-  std::size_t crs = 0;
-  const char* p = end;
-  for (; p != begin && p[-1] != '\n'; --p) {
-    if (p[-1] == '\r') ++crs;
-  }
-  *found = p != begin;
-  return static_cast<std::size_t>(end - p) - crs;
-}
-
 const char* find_byte(const char* p, char c, std::size_t size) {
   return static_cast<const char*>(std::memchr(p, c, size));
+}
+
+// The last line feed of [begin, end), or null. Lines are short, so the
+// bytes just before the end are looked at one by one; beyond them, a line
+// without end (or a file without any) is searched with memchr, a window
+// twice as wide each time, so that the search costs what memchr does.
+const char* last_line_feed(const char* begin, const char* end) {
+  const char* p = end;
+  for (int n = 0; n != 64 && p != begin; ++n, --p) {
+    if (p[-1] == '\n') return p - 1;
+  }
+  std::size_t window = 256;
+  while (p != begin) {
+    const auto left = static_cast<std::size_t>(p - begin);
+    const char* const from = left > window ? p - window : begin;
+    if (find_byte(from, '\n', static_cast<std::size_t>(p - from)) != nullptr) {
+      while (p[-1] != '\n')
+        --p;
+      return p - 1;
+    }
+    p = from;
+    window *= 2;
+  }
+  return nullptr;
+}
+
+// The CRs among the `size` bytes at `p`; a plain count, which compilers
+// turn into a wide one.
+std::size_t count_crs(const char* p, std::size_t size) {
+  std::size_t crs = 0;
+  for (std::size_t i = 0; i != size; ++i)
+    crs += p[i] == '\r' ? 1 : 0;
+  return crs;
+}
+
+// The characters (CRs not counted) that stand between the last line feed of
+// [begin, end) and its end; `*found` tells whether there was a line feed.
+std::size_t characters_after_line_feed(const char* begin, const char* end, bool* found) {
+  const char* const lf = last_line_feed(begin, end);
+  *found = lf != nullptr;
+  const char* const from = lf != nullptr ? lf + 1 : begin;
+  const auto size = static_cast<std::size_t>(end - from);
+  return size - count_crs(from, size);
 }
 
 // True when the chunk that begins with the star at `star` certainly has the
@@ -152,11 +182,11 @@ bool manual_reader::skip_to_star_chunk() {
     // passed over, and so is every line up to the one that holds the next
     // byte looked for. A chunk that may go on into the next block is read
     // whole and judged then.
-    const char* const lf = find_byte(star, '\n', std::min(end_ - pos_, line_chars));
-    if (lf == nullptr) return true;
-    const std::size_t next = static_cast<std::size_t>(lf - block_) + 1;
+    const char* const chunk_end = chunk_end_at(star);
+    if (chunk_end == nullptr) return true;
+    const auto next = static_cast<std::size_t>(chunk_end - block_);
     if (next_wanted(pos_ + 1) < next) {
-      const answer holds = texts_in_chunk(star, lf);
+      const answer holds = texts_in_chunk(star, chunk_end);
       holds_text_ = holds == answer::yes;
       if (holds != answer::no) return true;
     }
@@ -166,21 +196,52 @@ bool manual_reader::skip_to_star_chunk() {
   return false;
 }
 
-manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char* lf) const {
-  // The chunk's bytes after the star are those up to the line feed, less a
-  // CR before it; a text without a line feed cannot take in the line feed.
-  const char* end = lf;
-  if (end != star + 1 && end[-1] == '\r') --end;
+const char* manual_reader::chunk_end_at(const char* star) const {
+  // A line feed among the first line_chars bytes ends the chunk, whatever
+  // CRs stand before it; so does one right after line_chars characters and a
+  // CR. Without a line feed, line_chars bytes with no CR among them are a
+  // whole chunk.
+  const auto left = static_cast<std::size_t>(block_ + end_ - star);
+  if (const char* const lf = find_byte(star, '\n', std::min(left, line_chars))) return lf + 1;
+  if (left < line_chars) return nullptr;
+  if (left > line_chars && star[line_chars] == '\n' && star[line_chars - 1] == '\r') {
+    return star + line_chars + 1;
+  }
+  return find_byte(star, '\r', line_chars) == nullptr ? star + line_chars : nullptr;
+}
+
+manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char* end) const {
+  // The chunk's bytes after the star are those up to its end, less a line
+  // feed and a CR before it; a text without a line feed cannot take in the
+  // line feed.
+  if (end[-1] == '\n' && end - 1 != star) {
+    --end;
+    if (end != star + 1 && end[-1] == '\r') --end;
+  }
   const auto size = static_cast<std::size_t>(end - star - 1);
   if (texts_hold_line_feed_ || find_byte(star + 1, '\r', size) != nullptr) return answer::unsure;
   return holds_text(star + 1, size) ? answer::yes : answer::no;
 }
 
 std::size_t manual_reader::next_wanted(std::size_t from) {
+  if (!sought_alone_) {
+    // Many bytes: one pass through the table, four bytes a step.
+    if (sought_from_[0] > from || from > found_at_[0]) {
+      const auto* p = reinterpret_cast<const unsigned char*>(block_ + from);
+      const auto* const end = reinterpret_cast<const unsigned char*>(block_ + end_);
+      while (end - p >= 4 && !(wanted_[p[0]] || wanted_[p[1]] || wanted_[p[2]] || wanted_[p[3]]))
+        p += 4;
+      while (p != end && !wanted_[*p])
+        ++p;
+      sought_from_[0] = from;
+      found_at_[0] = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - block_);
+    }
+    return found_at_[0];
+  }
   std::size_t nearest = end_;
-  for (std::size_t i = 0; i != wanted_count_; ++i) {
+  for (std::size_t i = 0; i != alone_count_; ++i) {
     if (sought_from_[i] > from || from > found_at_[i]) {
-      const char* const p = find_byte(block_ + from, wanted_[i], end_ - from);
+      const char* const p = find_byte(block_ + from, alone_[i], end_ - from);
       sought_from_[i] = from;
       found_at_[i] = p != nullptr ? static_cast<std::size_t>(p - block_) : end_;
     }
@@ -198,11 +259,9 @@ void manual_reader::move_to_line_of(std::size_t at) {
   if (at == line_sought_for_ || at <= pos_) return;
   line_sought_for_ = at;
   // Whole lines are passed, so every chunk begins where it did.
-  const char* p = block_ + at;
-  while (p != block_ + pos_ && p[-1] != '\n')
-    --p;
-  if (p == block_ + pos_) return;
-  pos_ = static_cast<std::size_t>(p - block_);
+  const char* const lf = last_line_feed(block_ + pos_, block_ + at);
+  if (lf == nullptr) return;
+  pos_ = static_cast<std::size_t>(lf - block_) + 1;
   column_ = 0;
 }
 
@@ -233,64 +292,87 @@ bool manual_reader::read_star_line(line_buffer& line) {
 }
 
 void manual_reader::pass_over_star_lines_without(const char* const* texts, int count) {
-  char bytes[most_wanted_bytes];
-  std::size_t found = 0;
-  const auto add = [&](char c) {
-    if (std::memchr(bytes, c, found) != nullptr) return true;
-    if (found == most_wanted_bytes) return false;
-    bytes[found++] = c;
-    return true;
+  // Bytes are sought alone while few; past bytes_sought_alone, through the
+  // table alone.
+  char alone[bytes_sought_alone];
+  std::size_t alone_count = 0;
+  bool many = false;
+  const auto want = [&](char c) {
+    auto& wanted = wanted_[static_cast<unsigned char>(c)];
+    if (wanted) return;
+    wanted = true;
+    if (alone_count == bytes_sought_alone) many = true;
+    if (!many) alone[alone_count++] = c;
   };
-  bool line_feed = false;
-  if (count > static_cast<int>(most_wanted_bytes)) return;
+  for (int i = 0; i < count; ++i) {
+    if (*texts[i] == '\0') return;  // it occurs everywhere: nothing changes
+  }
+  std::size_t kept = 0;
+  unkept_from_ = count;
   for (int i = 0; i < count; ++i) {
     const char* const text = texts[i];
-    if (*text == '\0') return;  // it occurs everywhere
     std::size_t seldomest = 0;
     std::size_t size = 0;
+    bool cr = false;
     for (; text[size] != '\0'; ++size) {
       if (commonness(text[size]) < commonness(text[seldomest])) seldomest = size;
-      line_feed = line_feed || text[size] == '\n';
+      texts_hold_line_feed_ = texts_hold_line_feed_ || text[size] == '\n';
+      cr = cr || text[size] == '\r';
     }
-    text_size_[i] = size;
-    text_sought_[i] = seldomest;
-    // A chunk never holds a CR, so a text with one never occurs.
-    if (text[seldomest] == '\r') continue;
+    // A chunk holds no CR, and at most line_chars - 1 bytes after its star:
+    // such texts never occur there.
+    if (cr || size >= line_chars) continue;
     const char upper = ascii_upper(text[seldomest]);
-    if (!add(upper) || !add(lower_case(upper))) return;  // too many to seek: nothing changes
+    want(upper);
+    want(lower_case(upper));
+    if (kept == texts_kept) {
+      unkept_from_ = std::min(unkept_from_, i);
+      continue;
+    }
+    kept_[kept] = {text, static_cast<unsigned char>(size), static_cast<unsigned char>(seldomest),
+                   first_kept_[static_cast<unsigned char>(upper)]};
+    ++kept;
+    first_kept_[static_cast<unsigned char>(upper)] = static_cast<unsigned char>(kept);
+    first_kept_[static_cast<unsigned char>(lower_case(upper))] = static_cast<unsigned char>(kept);
   }
-  std::copy_n(bytes, found, wanted_);
-  wanted_count_ = found;
+  std::copy_n(alone, alone_count, alone_);
+  alone_count_ = alone_count;
+  sought_alone_ = !many;
   texts_ = texts;
   text_count_ = count;
-  texts_hold_line_feed_ = line_feed;
   only_wanted_ = true;
   forget_wanted();
 }
 
+namespace {
+
+// Whether `text` (`size` bytes) stands at `at`, ASCII letter case aside.
+bool text_at(const char* at, const char* text, std::size_t size) {
+  std::size_t n = 0;
+  while (n != size && ascii_upper(at[n]) == ascii_upper(text[n]))
+    ++n;
+  return n == size;
+}
+
+}  // namespace
+
 bool manual_reader::holds_text(const char* bytes, std::size_t size) const {
-  for (int i = 0; i < text_count_; ++i) {
-    const char* const text = texts_[i];
-    const std::size_t text_size = text_size_[i];
-    const std::size_t sought = text_sought_[i];
-    if (text_size > size) continue;
-    // Each place of the byte looked for, in either case, where the text
-    // would fit around it.
-    const char* const first = bytes + sought;
-    const std::size_t room = size - text_size + 1;
-    const char upper = ascii_upper(text[sought]);
-    const char lower = lower_case(upper);
-    const char forms[] = {upper, lower};
-    for (std::size_t form = 0; form != (lower == upper ? 1 : 2); ++form) {
-      const char* const end = first + room;
-      for (const char* p = first;
-           (p = find_byte(p, forms[form], static_cast<std::size_t>(end - p))) != nullptr; ++p) {
-        const char* const at = p - sought;
-        std::size_t n = 0;
-        while (n != text_size && ascii_upper(at[n]) == ascii_upper(text[n]))
-          ++n;
-        if (n == text_size) return true;
-      }
+  // Each byte looked for in the bytes leads to the kept texts that have it
+  // as theirs; each is tried where it would stand around it.
+  for (std::size_t i = 0; i != size; ++i) {
+    for (unsigned k = first_kept_[static_cast<unsigned char>(bytes[i])]; k != 0;) {
+      const kept_text& kept = kept_[k - 1];
+      k = kept.next;
+      if (i < kept.sought || size - (i - kept.sought) < kept.size) continue;
+      if (text_at(bytes + (i - kept.sought), kept.text, kept.size)) return true;
+    }
+  }
+  // The texts not kept, each sought plainly.
+  for (int t = unkept_from_; t < text_count_; ++t) {
+    const char* const text = texts_[t];
+    const std::size_t text_size = std::strlen(text);
+    for (std::size_t at = 0; text_size <= size && at <= size - text_size; ++at) {
+      if (text_at(bytes + at, text, text_size)) return true;
     }
   }
   return false;
@@ -305,12 +387,12 @@ void upcase_in_place(char* text) {
     *text = ascii_upper(*text);
 }
 
-void make_keyword_text(line_buffer& line, line_buffer& keywords) {
+std::size_t make_keyword_text(line_buffer& line, line_buffer& keywords) {
   // A lone "*" at the very end of the manual has no second character to
   // replace; writing past its terminator would show stale bytes.
   if (line[1] == '\0') {
     std::memcpy(keywords, line, 2);
-    return;
+    return 1;
   }
   line[1] = ' ';
   keywords[0] = '*';
@@ -322,4 +404,5 @@ void make_keyword_text(line_buffer& line, line_buffer& keywords) {
   for (std::size_t i = 2; i != size; ++i)
     keywords[i] = ascii_upper(line[i]);
   keywords[size] = '\0';
+  return size;
 }

@@ -60,12 +60,17 @@ class manual_reader {
   // which one of the `count` texts occurs after the star, ASCII letter case
   // aside, and the chunk's bytes after a zero byte counted too: for a
   // lookup whose keys can match a heading only there. The texts must stay
-  // as they are while the reader is used. The reader looks for the byte of
-  // each text seldomest in English; beyond most_wanted_bytes texts or such
-  // bytes (two for a letter) that search would cost more than it saves,
-  // and nothing is passed over.
+  // as they are while the reader is used; any number of them may be given.
+  // The reader looks for the byte of each text seldomest in English, and
+  // judges a star line where it stands in the block whenever it can.
   void pass_over_star_lines_without(const char* const* texts, int count);
-  static constexpr std::size_t most_wanted_bytes = 6;
+  // Up to this many different bytes looked for are each sought with memchr;
+  // more are sought together through a table, in one pass.
+  static constexpr std::size_t bytes_sought_alone = 8;
+  // The texts whose size and byte looked for are worked out once; those
+  // after them are worked out anew at each star line that holds a byte
+  // looked for. More than the command line of DOS can give.
+  static constexpr std::size_t texts_kept = 255;
 
  private:
   // Takes the chunk that begins at the current position, copying it to
@@ -86,11 +91,14 @@ class manual_reader {
   void move_to_line_of(std::size_t at);
   // Whether one of the texts occurs in the `size` bytes at `bytes`.
   bool holds_text(const char* bytes, std::size_t size) const;
-  // Whether one of the texts occurs in the star chunk that a line feed at
-  // `lf` ends, after the star at `star`; unsure when CRs in it would have
-  // to be dropped first, or a text holds a line feed.
+  // Where the chunk that begins with the star at `star` ends, when the
+  // block shows it whole; null otherwise.
+  const char* chunk_end_at(const char* star) const;
+  // Whether one of the texts occurs in the star chunk from `star` to `end`
+  // (its end as chunk_end_at gives it), after the star; unsure when CRs in
+  // it would have to be dropped first, or a text holds a line feed.
   enum class answer { no, yes, unsure };
-  answer texts_in_chunk(const char* star, const char* lf) const;
+  answer texts_in_chunk(const char* star, const char* end) const;
 
   manual_source& source_;
   char* const block_;
@@ -102,22 +110,37 @@ class manual_reader {
   std::size_t column_ = 0;
   bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
   bool pass_over_frames_ = false;
-  // The texts of pass_over_star_lines_without, when it applies, and the
-  // bytes looked for.
+  // The texts of pass_over_star_lines_without, when it applies.
   bool only_wanted_ = false;
   const char* const* texts_ = nullptr;
   int text_count_ = 0;
-  // Each text's length and the place in it of its byte looked for.
-  std::size_t text_size_[most_wanted_bytes] = {};
-  std::size_t text_sought_[most_wanted_bytes] = {};
   bool texts_hold_line_feed_ = false;
-  char wanted_[most_wanted_bytes] = {};
-  std::size_t wanted_count_ = 0;
-  // Known for each wanted byte: its first place at or after sought_from_ is
-  // found_at_ (end_ for none); nothing is known while sought_from_ is
-  // beyond the block. Each is sought on only past where it was found.
-  std::size_t sought_from_[most_wanted_bytes] = {};
-  std::size_t found_at_[most_wanted_bytes] = {};
+  // Whether each byte is looked for: the byte of some text seldomest in
+  // English, in either letter case.
+  bool wanted_[256] = {};
+  // The texts kept, and for each byte the first kept text whose byte looked
+  // for it is, in either case: 1 + its place in kept_, 0 for none. Each
+  // kept text leads to the next one with the same byte the same way.
+  struct kept_text {
+    const char* text;
+    unsigned char size;    // at most line_chars - 1, as a text in a chunk after its star
+    unsigned char sought;  // the place in it of its byte looked for
+    unsigned char next;
+  };
+  kept_text kept_[texts_kept] = {};
+  unsigned char first_kept_[256] = {};
+  // The texts from this one on are not kept, but may occur.
+  int unkept_from_ = 0;
+  // The bytes looked for, when few enough to seek each alone.
+  bool sought_alone_ = false;
+  char alone_[bytes_sought_alone] = {};
+  std::size_t alone_count_ = 0;
+  // Known for each byte sought alone, or for all of them together: its
+  // first place at or after sought_from_ is found_at_ (end_ for none);
+  // nothing is known while sought_from_ is beyond the block. Each is sought
+  // on only past where it was found.
+  std::size_t sought_from_[bytes_sought_alone] = {};
+  std::size_t found_at_[bytes_sought_alone] = {};
   // The byte whose line move_to_line_of last looked for, so that the same
   // stretch is not searched twice.
   std::size_t line_sought_for_ = static_cast<std::size_t>(-1);
@@ -135,6 +158,7 @@ void upcase_in_place(char* text);
 // Prepares a line that begins with '*' for matching: replaces its second
 // character by a space (in `line` itself, which is shown so changed), and
 // writes to `keywords` the line upper-cased and cut after its next '*'.
-void make_keyword_text(line_buffer& line, line_buffer& keywords);
+// Returns the size of the keyword text.
+std::size_t make_keyword_text(line_buffer& line, line_buffer& keywords);
 
 #endif  // ZELMAN_MANUAL_H_

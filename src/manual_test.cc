@@ -246,7 +246,7 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
   }
 }
 
-TEST(manual_reader, texts_that_cost_more_to_seek_pass_over_nothing) {
+TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
   const std::string manual = "*a\n*b\n*c\n";
   const std::vector<bool> stars(4, true);
   const auto read = [&](const texts& sought) {
@@ -254,10 +254,28 @@ TEST(manual_reader, texts_that_cost_more_to_seek_pass_over_nothing) {
                       &sought);
   };
   const chunks all = {"*a\n", "*b\n", "*c\n", "<end>"};
-  EXPECT_EQ(read({"B", "C", "D", "E"}), all);  // eight bytes to seek
-  EXPECT_EQ(read({"B", "C", "D"}), (chunks{"*b\n", "*c\n", "<end>", "<end>"}));
+  const chunks b_and_c = {"*b\n", "*c\n", "<end>", "<end>"};
+  EXPECT_EQ(read({"B", "C", "D"}), b_and_c);
+  EXPECT_EQ(read({"B", "C", "D", "E"}), b_and_c);  // eight bytes to seek
+  // Every letter but A, so that the bytes are sought through the table.
+  std::vector<std::string> letters;
+  for (char c = 'B'; c <= 'Z'; ++c)
+    letters.emplace_back(1, c);
+  texts letter_texts;
+  for (const std::string& letter : letters)
+    letter_texts.push_back(letter.c_str());
+  EXPECT_EQ(read(letter_texts), b_and_c);
+  // More texts than are kept, the ones that occur among the last.
+  texts many(manual_reader::texts_kept + 10, "QQ");
+  many.push_back("c");
+  many.push_back("B");
+  EXPECT_EQ(read(many), b_and_c);
   EXPECT_EQ(read({""}), all);  // an empty text occurs everywhere
+  EXPECT_EQ(read({"A", ""}), all);
   EXPECT_EQ(read({}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
+  // Texts that no chunk after its star can hold: a CR, or too long.
+  const std::string too_long(line_chars, 'a');
+  EXPECT_EQ(read({"b\rc", too_long.c_str()}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
 }
 
 TEST(frame_line, needs_forty_stars) {
