@@ -2,6 +2,7 @@
 #include "manual.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -68,6 +69,13 @@ bool frame_keywords_at(const char* star, const char* limit) {
 // The upper-case form of an ASCII letter a to z; every other byte as it is.
 char ascii_upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Six bits of a byte, the same for both cases of a letter: all but bit 5
+// (the case) and bit 7. Letters, digits and blanks each have their own;
+// other bytes may share one, which costs only a closer look.
+unsigned six_of(unsigned char c) {
+  return (c & 0x1FU) | (c >> 1 & 0x20U);
 }
 
 // The lower-case form of an ASCII letter A to Z; every other byte as it is.
@@ -177,16 +185,17 @@ bool manual_reader::skip_to_star_chunk() {
       continue;
     }
     if (!only_wanted_) return true;
-    // A star chunk that a line feed ends in this block is judged where it
-    // stands: without a byte looked for, or with one but no text, it is
-    // passed over, and so is every line up to the one that holds the next
-    // byte looked for. A chunk that may go on into the next block is read
-    // whole and judged then.
+    // A star chunk that the block holds whole is judged where it stands:
+    // without a byte looked for, or with one but no text, it is passed over,
+    // and so is every line up to the one that holds the next byte looked
+    // for. A chunk that may go on into the next block is read whole and
+    // judged then.
     const char* const chunk_end = chunk_end_at(star);
     if (chunk_end == nullptr) return true;
     const auto next = static_cast<std::size_t>(chunk_end - block_);
-    if (next_wanted(pos_ + 1) < next) {
-      const answer holds = texts_in_chunk(star, chunk_end);
+    const std::size_t wanted = next_wanted(pos_ + 1);
+    if (wanted < next) {
+      const answer holds = texts_in_chunk(star, chunk_end, block_ + wanted);
       holds_text_ = holds == answer::yes;
       if (holds != answer::no) return true;
     }
@@ -210,7 +219,8 @@ const char* manual_reader::chunk_end_at(const char* star) const {
   return find_byte(star, '\r', line_chars) == nullptr ? star + line_chars : nullptr;
 }
 
-manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char* end) const {
+manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char* end,
+                                                    const char* wanted) const {
   // The chunk's bytes after the star are those up to its end, less a line
   // feed and a CR before it; a text without a line feed cannot take in the
   // line feed.
@@ -220,7 +230,8 @@ manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char
   }
   const auto size = static_cast<std::size_t>(end - star - 1);
   if (texts_hold_line_feed_ || find_byte(star + 1, '\r', size) != nullptr) return answer::unsure;
-  return holds_text(star + 1, size) ? answer::yes : answer::no;
+  return holds_text(star + 1, size, static_cast<std::size_t>(wanted - star - 1)) ? answer::yes
+                                                                                 : answer::no;
 }
 
 std::size_t manual_reader::next_wanted(std::size_t from) {
@@ -258,7 +269,9 @@ void manual_reader::forget_wanted() {
 void manual_reader::move_to_line_of(std::size_t at) {
   if (at == line_sought_for_ || at <= pos_) return;
   line_sought_for_ = at;
-  // Whole lines are passed, so every chunk begins where it did.
+  // Whole lines are passed, so every chunk begins where it did. The byte is
+  // often on the line already reached: one memchr tells.
+  if (find_byte(block_ + pos_, '\n', at - pos_) == nullptr) return;
   const char* const lf = last_line_feed(block_ + pos_, block_ + at);
   if (lf == nullptr) return;
   pos_ = static_cast<std::size_t>(lf - block_) + 1;
@@ -329,11 +342,22 @@ void manual_reader::pass_over_star_lines_without(const char* const* texts, int c
       unkept_from_ = std::min(unkept_from_, i);
       continue;
     }
-    kept_[kept] = {text, static_cast<unsigned char>(size), static_cast<unsigned char>(seldomest),
-                   first_kept_[static_cast<unsigned char>(upper)]};
+    if (size == 1) {
+      single_[static_cast<unsigned char>(upper)] = true;
+      single_[static_cast<unsigned char>(lower_case(upper))] = true;
+      any_single_ = true;
+      continue;
+    }
+    const std::size_t anchor = seldomest + 1 < size ? seldomest : seldomest - 1;
+    const auto first = static_cast<unsigned char>(ascii_upper(text[anchor]));
+    pair_rows_[six_of(first)] |= std::uint64_t{1}
+                                 << six_of(static_cast<unsigned char>(text[anchor + 1]));
+    kept_[kept] = {text, static_cast<unsigned char>(size), static_cast<unsigned char>(anchor),
+                   first_kept_[first]};
     ++kept;
-    first_kept_[static_cast<unsigned char>(upper)] = static_cast<unsigned char>(kept);
-    first_kept_[static_cast<unsigned char>(lower_case(upper))] = static_cast<unsigned char>(kept);
+    first_kept_[first] = static_cast<unsigned char>(kept);
+    first_kept_[static_cast<unsigned char>(lower_case(static_cast<char>(first)))] =
+        static_cast<unsigned char>(kept);
   }
   std::copy_n(alone, alone_count, alone_);
   alone_count_ = alone_count;
@@ -356,17 +380,35 @@ bool text_at(const char* at, const char* text, std::size_t size) {
 
 }  // namespace
 
-bool manual_reader::holds_text(const char* bytes, std::size_t size) const {
-  // Each byte looked for in the bytes leads to the kept texts that have it
-  // as theirs; each is tried where it would stand around it.
-  for (std::size_t i = 0; i != size; ++i) {
-    for (unsigned k = first_kept_[static_cast<unsigned char>(bytes[i])]; k != 0;) {
-      const kept_text& kept = kept_[k - 1];
-      k = kept.next;
-      if (i < kept.sought || size - (i - kept.sought) < kept.size) continue;
-      if (text_at(bytes + (i - kept.sought), kept.text, kept.size)) return true;
+bool manual_reader::holds_text(const char* bytes, std::size_t size, std::size_t from) const {
+  const auto* const b = reinterpret_cast<const unsigned char*>(bytes);
+  if (any_single_) {
+    for (std::size_t i = from; i < size; ++i) {
+      if (single_[b[i]]) return true;
     }
   }
+  // A kept text's pair holds its byte looked for, so it begins at most one
+  // byte before the first of them. Each marked pair leads to the kept texts
+  // that begin with its first byte; each is tried where it would stand.
+  std::size_t i = from != 0 ? from - 1 : 0;
+  if (i + 1 >= size) return unkept_in(bytes, size);
+  std::uint64_t row = pair_rows_[six_of(b[i])];
+  for (; i + 1 < size; ++i) {
+    const unsigned second = six_of(b[i + 1]);
+    if ((row >> second & 1U) != 0) {
+      for (unsigned k = first_kept_[b[i]]; k != 0;) {
+        const kept_text& kept = kept_[k - 1];
+        k = kept.next;
+        if (i < kept.anchor || size - (i - kept.anchor) < kept.size) continue;
+        if (text_at(bytes + (i - kept.anchor), kept.text, kept.size)) return true;
+      }
+    }
+    row = pair_rows_[second];
+  }
+  return unkept_in(bytes, size);
+}
+
+bool manual_reader::unkept_in(const char* bytes, std::size_t size) const {
   // The texts not kept, each sought plainly.
   for (int t = unkept_from_; t < text_count_; ++t) {
     const char* const text = texts_[t];

@@ -3,6 +3,7 @@
 #define ZELMAN_MANUAL_H_
 
 #include <cstddef>
+#include <cstdint>
 
 class manual_source;
 
@@ -70,7 +71,7 @@ class manual_reader {
   // The texts whose size and byte looked for are worked out once; those
   // after them are worked out anew at each star line that holds a byte
   // looked for. More than the command line of DOS can give.
-  static constexpr std::size_t texts_kept = 255;
+  static constexpr std::size_t texts_kept = 128;
 
  private:
   // Takes the chunk that begins at the current position, copying it to
@@ -89,16 +90,20 @@ class manual_reader {
   // Moves to the start of the line that holds the block's byte `at` (end_
   // for the block's last line), when a line feed stands between.
   void move_to_line_of(std::size_t at);
-  // Whether one of the texts occurs in the `size` bytes at `bytes`.
-  bool holds_text(const char* bytes, std::size_t size) const;
+  // Whether one of the texts occurs in the `size` bytes at `bytes`, where
+  // no byte looked for stands before bytes[from].
+  bool holds_text(const char* bytes, std::size_t size, std::size_t from = 0) const;
+  // Whether one of the texts not kept occurs there.
+  bool unkept_in(const char* bytes, std::size_t size) const;
   // Where the chunk that begins with the star at `star` ends, when the
   // block shows it whole; null otherwise.
   const char* chunk_end_at(const char* star) const;
   // Whether one of the texts occurs in the star chunk from `star` to `end`
-  // (its end as chunk_end_at gives it), after the star; unsure when CRs in
-  // it would have to be dropped first, or a text holds a line feed.
+  // (its end as chunk_end_at gives it), after the star, where `wanted` is
+  // its first byte looked for; unsure when CRs in it would have to be
+  // dropped first, or a text holds a line feed.
   enum class answer { no, yes, unsure };
-  answer texts_in_chunk(const char* star, const char* end) const;
+  answer texts_in_chunk(const char* star, const char* end, const char* wanted) const;
 
   manual_source& source_;
   char* const block_;
@@ -118,17 +123,24 @@ class manual_reader {
   // Whether each byte is looked for: the byte of some text seldomest in
   // English, in either letter case.
   bool wanted_[256] = {};
-  // The texts kept, and for each byte the first kept text whose byte looked
-  // for it is, in either case: 1 + its place in kept_, 0 for none. Each
-  // kept text leads to the next one with the same byte the same way.
+  // The texts kept. A text of one byte occurs wherever its byte does; a
+  // longer one is tried only where the two bytes from its `anchor` on
+  // stand, its byte looked for among them. pair_rows_ marks the pairs that
+  // begin some kept text: bit six_of(second) of pair_rows_[six_of(first)].
+  // For each byte, first_kept_ gives the first kept text whose anchor byte
+  // it is, in either case: 1 + its place in kept_, 0 for none; each leads to
+  // the next one with the same byte the same way.
   struct kept_text {
     const char* text;
     unsigned char size;    // at most line_chars - 1, as a text in a chunk after its star
-    unsigned char sought;  // the place in it of its byte looked for
+    unsigned char anchor;  // the place in it of its pair of bytes
     unsigned char next;
   };
   kept_text kept_[texts_kept] = {};
   unsigned char first_kept_[256] = {};
+  bool single_[256] = {};
+  bool any_single_ = false;
+  std::uint64_t pair_rows_[64] = {};
   // The texts from this one on are not kept, but may occur.
   int unkept_from_ = 0;
   // The bytes looked for, when few enough to seek each alone.
