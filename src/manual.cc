@@ -38,23 +38,37 @@ const char* last_line_feed(const char* begin, const char* end) {
   return nullptr;
 }
 
-// The CRs among the `size` bytes at `p`; a plain count, which compilers
-// turn into a wide one.
+// The CRs among the `size` bytes at `p`. Most stretches hold none, which
+// memchr tells at its speed; otherwise they are counted a run of at most
+// 255 bytes at a time in a byte, which compilers turn into a wide count.
 std::size_t count_crs(const char* p, std::size_t size) {
+  const char* const cr = find_byte(p, '\r', size);
+  if (cr == nullptr) return 0;
+  size -= static_cast<std::size_t>(cr - p);
+  p = cr;
   std::size_t crs = 0;
-  for (std::size_t i = 0; i != size; ++i)
-    crs += p[i] == '\r' ? 1 : 0;
+  while (size != 0) {
+    const std::size_t run = std::min<std::size_t>(size, 255);
+    unsigned char in_run = 0;
+    for (std::size_t i = 0; i != run; ++i)
+      in_run = static_cast<unsigned char>(in_run + (p[i] == '\r' ? 1 : 0));
+    crs += in_run;
+    p += run;
+    size -= run;
+  }
   return crs;
 }
 
 // The characters (CRs not counted) that stand between the last line feed of
 // [begin, end) and its end; `*found` tells whether there was a line feed.
+// A stretch without one, a long line's or a file's that has none, is told
+// by one memchr rather than by looking back through it.
 std::size_t characters_after_line_feed(const char* begin, const char* end, bool* found) {
-  const char* const lf = last_line_feed(begin, end);
-  *found = lf != nullptr;
-  const char* const from = lf != nullptr ? lf + 1 : begin;
-  const auto size = static_cast<std::size_t>(end - from);
-  return size - count_crs(from, size);
+  const auto size = static_cast<std::size_t>(end - begin);
+  *found = find_byte(begin, '\n', size) != nullptr;
+  const char* const from = *found ? last_line_feed(begin, end) + 1 : begin;
+  const auto after = static_cast<std::size_t>(end - from);
+  return after - count_crs(from, after);
 }
 
 // True when the chunk that begins with the star at `star` certainly has the
@@ -172,16 +186,16 @@ bool manual_reader::skip_to_star_chunk() {
     }
     pos_ = static_cast<std::size_t>(star - block_);
     if (column != 0) {
-      // Inside a chunk: go on after it when it ends at a line feed in this
-      // block, which passes over the line's other stars too.
+      // Inside a chunk: go on after it when it ends in this block, which
+      // passes over its other stars too.
       pos_ += 1;
       column_ = (column + 1) % line_chars;
-      if (column_ != 0) skip_line_feed_within(line_chars - column_);
+      if (column_ != 0) skip_rest_of_chunk(line_chars - column_);
       continue;
     }
     column_ = 0;
     if (pass_over_frames_ && frame_keywords_at(star, limit)) {
-      if (!skip_line_feed_within(line_chars)) take_chunk(nullptr);
+      if (!skip_rest_of_chunk(line_chars)) take_chunk(nullptr);
       continue;
     }
     if (!only_wanted_) return true;
@@ -278,14 +292,26 @@ void manual_reader::move_to_line_of(std::size_t at) {
   column_ = 0;
 }
 
-bool manual_reader::skip_line_feed_within(std::size_t room) {
-  // CRs take up bytes but no room, so a line feed within `room` bytes ends
-  // the chunk whatever stands before it.
-  const char* const lf = find_byte(block_ + pos_, '\n', std::min(end_ - pos_, room));
-  if (lf == nullptr) return false;
-  pos_ = static_cast<std::size_t>(lf - block_) + 1;
-  column_ = 0;
-  return true;
+bool manual_reader::skip_rest_of_chunk(std::size_t room) {
+  // CRs take up bytes but no room: each one found widens the stretch by a
+  // byte. A line feed within the room ends the chunk, and so does its end.
+  std::size_t at = pos_;
+  for (;;) {
+    const char* const p = block_ + at;
+    const std::size_t span = std::min(end_ - at, room);
+    const char* const lf = find_byte(p, '\n', span);
+    const char* const cr =
+        find_byte(p, '\r', lf != nullptr ? static_cast<std::size_t>(lf - p) : span);
+    if (cr != nullptr) {
+      room -= static_cast<std::size_t>(cr - p);
+      at = static_cast<std::size_t>(cr - block_) + 1;
+      continue;
+    }
+    if (lf == nullptr && span != room) return false;  // the block ends first
+    pos_ = lf != nullptr ? static_cast<std::size_t>(lf - block_) + 1 : at + room;
+    column_ = 0;
+    return true;
+  }
 }
 
 // cppcheck-suppress constParameter ; take_chunk writes the line

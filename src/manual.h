@@ -80,9 +80,9 @@ class manual_reader {
   bool refill();
   // Moves to the next chunk that begins with '*'; false at the end.
   bool skip_to_star_chunk();
-  // Moves past the current chunk when a line feed ends it within the next
-  // `room` bytes of the block; false, not moving, otherwise.
-  bool skip_line_feed_within(std::size_t room);
+  // Moves past the current chunk, of which at most `room` characters are
+  // left, when the block holds its end; false, not moving, otherwise.
+  bool skip_rest_of_chunk(std::size_t room);
   // The first wanted byte of the block at or after `from`; end_ if none.
   std::size_t next_wanted(std::size_t from);
   // Drops what is known of the wanted bytes' places, for a new block.
