@@ -255,6 +255,14 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
       std::string(700, 'x') + "\n" + std::string(300, 'y') + "*Z\n" + std::string(1200, 'w') +
           "\r\r*a\n*Z\n",
       std::string(650, '\r') + "*Z\r" + std::string(40, '\0') + "*b\n",
+      // Stars inside long lines, with CRs that take no room in the chunk.
+      [] {
+        std::string line;
+        for (int i = 0; i != 40; ++i)
+          line += i % 3 == 0 ? "a\r*" : "x**";
+        return line + "*Z\r\n" + std::string(250, '*') + "Z\n*" + std::string(97, 'y') +
+               "\r\r\r*Z\n";
+      }(),
   };
   // Star lines only, and star lines mixed with the lines after them.
   const std::vector<bool> patterns[] = {std::vector<bool>(8, true),
