@@ -75,7 +75,7 @@ void read_lines(benchmark::State& state, bool star_lines) {
     if (star_lines) reader.pass_over_frames();
     line_buffer line;
     std::size_t lines = 0;
-    while (star_lines ? reader.read_star_line(line) : reader.read_line(line))
+    while (star_lines ? reader.read_star_line(line) : reader.read_line(line) != 0)
       ++lines;
     benchmark::DoNotOptimize(lines);
   }

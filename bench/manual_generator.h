@@ -58,11 +58,12 @@ void generate(unsigned long long size, bool crlf, Write write, layout kind = lay
   const std::string frame(40, '*');
   std::string text;
   unsigned long long written = 0;
+  // Writes as much of `text` as is still wanted; the bytes written.
   const auto put = [&] {
     const auto piece =
         static_cast<std::size_t>(std::min<unsigned long long>(text.size(), size - written));
     write(text.substr(0, piece));
-    written += piece;
+    return piece;
   };
   if (kind != layout::sections && kind != layout::one_line && kind != layout::cr_only) {
     // Many lines to a piece, so that writing them costs little.
@@ -85,7 +86,7 @@ void generate(unsigned long long size, bool crlf, Write write, layout kind = lay
           ++n;
         }
       }
-      put();
+      written += put();
     }
     return;
   }
@@ -114,7 +115,7 @@ void generate(unsigned long long size, bool crlf, Write write, layout kind = lay
       }
       text += line_end;
     }
-    put();
+    written += put();
   }
 }
 

@@ -21,11 +21,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: time_runs RUNS OUTPUT_FILE COMMAND [ARG ...]\n");
     return 2;
   }
-  const int runs = std::atoi(argv[1]);
+  char* end = nullptr;
+  const long runs = std::strtol(argv[1], &end, 10);
+  if (end == argv[1] || *end != '\0' || runs < 1) {
+    std::fprintf(stderr, "time_runs: RUNS must be a positive number\n");
+    return 2;
+  }
   const char* const output = argv[2];
   std::vector<double> seconds;
   std::vector<long> peak_kib;
-  for (int run = 0; run < runs; ++run) {
+  for (long run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {

@@ -59,5 +59,7 @@ std::size_t strspn(const char* text, const char* accept) {
 // A virtual destructor's deleting form refers to the sized one, which
 // comes with the plain one; nothing is ever allocated, so nothing is ever
 // deleted.
+// NOLINTBEGIN(cert-dcl54-cpp): there is no operator new to match.
 void operator delete(void*) noexcept {}
 void operator delete(void*, std::size_t) noexcept {}
+// NOLINTEND(cert-dcl54-cpp)

@@ -77,8 +77,9 @@ const char* reason_for(std::uint16_t error, char* digits_buffer) {
     default:
       break;
   }
-  std::memcpy(digits_buffer, "Error ", 6);
-  char* p = digits_buffer + 6;
+  char* p = digits_buffer;
+  for (const char* prefix = "Error "; *prefix != '\0'; ++prefix)
+    *p++ = *prefix;
   char digits[6];
   int n = 0;
   do {
@@ -212,6 +213,9 @@ void system_arguments(int& argc, char**& argv) {
   static char* args[arguments_max + 2];
   std::size_t size = 0;
   const std::size_t length = dos_command_tail[0] < tail_max ? dos_command_tail[0] : tail_max;
+  // DOS writes the tail before the program starts, which cppcheck cannot
+  // see: it takes the length for the zero of a constant never written.
+  // cppcheck-suppress knownConditionTrueFalse
   while (size < length && dos_command_tail[1 + size] != '\r') {
     tail[size] = static_cast<char>(dos_command_tail[1 + size]);
     ++size;

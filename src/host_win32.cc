@@ -137,7 +137,7 @@ void restore_found_modes() {
 void write_ascii(HANDLE console, const char* text) {
   char16_t wide[piece_max];
   std::size_t n = 0;
-  for (; text[n] != '\0' && n < piece_max; ++n)
+  for (; n < piece_max && text[n] != '\0'; ++n)
     wide[n] = static_cast<unsigned char>(text[n]);
   write_wide(console, wide, n);
 }

@@ -67,7 +67,7 @@ inline std::vector<std::string> plain_lookup_lines(const std::string& manual,
       shown.push_back(line);
       break;
     }
-    const std::string after = lines[next++];
+    const std::string& after = lines[next++];
     shown.insert(shown.end(), {after, line, after});
     while (next < lines.size() &&
            lines[next].compare(0, frame_stars, std::string(frame_stars, '*')) != 0)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ class temp_dir {
     path_ = pattern;
   }
   ~temp_dir() {
-    const std::string remove = "rm -rf '" + path_ + "'";
-    if (std::system(remove.c_str()) != 0) std::abort();
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
   temp_dir(const temp_dir&) = delete;
   temp_dir& operator=(const temp_dir&) = delete;
