@@ -112,7 +112,7 @@ BENCHMARK(lookup)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMi
 // A lookup in a CR LF manual of star lines only, range(0) its layout
 // (bullets, lone stars, boxes), with keys that match nothing and one each
 // of whose letters every bullet line holds.
-void lookup_star_lines(benchmark::State& state, std::vector<std::string> keys) {
+void lookup_star_lines(benchmark::State& state, const std::vector<std::string>& keys) {
   using manual_generator::layout;
   static const std::string manuals[3] = {
       [] {

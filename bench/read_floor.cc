@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   }
   const int fd = open(argv[1], O_RDONLY);
   if (fd < 0) return 1;
-  std::vector<char> block(256 * 1024);
+  std::vector<char> block(std::size_t{256} * 1024);
   long found = 0;
   ssize_t got = 0;
   while ((got = read(fd, block.data(), block.size())) > 0) {
