@@ -406,29 +406,50 @@ bool text_at(const char* at, const char* text, std::size_t size) {
 
 }  // namespace
 
+bool manual_reader::kept_text_from(const char* bytes, std::size_t size, std::size_t at) const {
+  for (unsigned k = first_kept_[static_cast<unsigned char>(bytes[at])]; k != 0;) {
+    const kept_text& kept = kept_[k - 1];
+    k = kept.next;
+    if (at < kept.anchor || size - (at - kept.anchor) < kept.size) continue;
+    if (text_at(bytes + (at - kept.anchor), kept.text, kept.size)) return true;
+  }
+  return false;
+}
+
 bool manual_reader::holds_text(const char* bytes, std::size_t size, std::size_t from) const {
   const auto* const b = reinterpret_cast<const unsigned char*>(bytes);
+  const auto marked = [&](std::size_t at) {
+    return (pair_rows_[six_of(b[at])] >> six_of(b[at + 1]) & 1U) != 0;
+  };
+  if (sought_alone_) {
+    // Few bytes looked for: memchr finds each place of each, and the two
+    // pairs around it are tried.
+    for (std::size_t n = 0; n != alone_count_; ++n) {
+      for (const char* p = bytes + from;
+           (p = find_byte(p, alone_[n], static_cast<std::size_t>(bytes + size - p))) != nullptr;
+           ++p) {
+        const auto i = static_cast<std::size_t>(p - bytes);
+        if (single_[b[i]]) return true;
+        if (i != 0 && marked(i - 1) && kept_text_from(bytes, size, i - 1)) return true;
+        if (i + 1 < size && marked(i) && kept_text_from(bytes, size, i)) return true;
+      }
+    }
+    return unkept_in(bytes, size);
+  }
   if (any_single_) {
     for (std::size_t i = from; i < size; ++i) {
       if (single_[b[i]]) return true;
     }
   }
-  // A kept text's pair holds its byte looked for, so it begins at most one
-  // byte before the first of them. Each marked pair leads to the kept texts
-  // that begin with its first byte; each is tried where it would stand.
+  // Many bytes looked for: every pair from the first of them on is tried, the
+  // row of each byte carried to the next. A kept text's pair holds its byte
+  // looked for, so it begins at most one byte before the first of them.
   std::size_t i = from != 0 ? from - 1 : 0;
   if (i + 1 >= size) return unkept_in(bytes, size);
   std::uint64_t row = pair_rows_[six_of(b[i])];
   for (; i + 1 < size; ++i) {
     const unsigned second = six_of(b[i + 1]);
-    if ((row >> second & 1U) != 0) {
-      for (unsigned k = first_kept_[b[i]]; k != 0;) {
-        const kept_text& kept = kept_[k - 1];
-        k = kept.next;
-        if (i < kept.anchor || size - (i - kept.anchor) < kept.size) continue;
-        if (text_at(bytes + (i - kept.anchor), kept.text, kept.size)) return true;
-      }
-    }
+    if ((row >> second & 1U) != 0 && kept_text_from(bytes, size, i)) return true;
     row = pair_rows_[second];
   }
   return unkept_in(bytes, size);

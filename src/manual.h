@@ -93,6 +93,8 @@ class manual_reader {
   // Whether one of the texts occurs in the `size` bytes at `bytes`, where
   // no byte looked for stands before bytes[from].
   bool holds_text(const char* bytes, std::size_t size, std::size_t from = 0) const;
+  // Whether a kept text whose pair begins at bytes[at] stands there.
+  bool kept_text_from(const char* bytes, std::size_t size, std::size_t at) const;
   // Whether one of the texts not kept occurs there.
   bool unkept_in(const char* bytes, std::size_t size) const;
   // Where the chunk that begins with the star at `star` ends, when the
