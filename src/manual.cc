@@ -38,17 +38,13 @@ const char* last_line_feed(const char* begin, const char* end) {
   return nullptr;
 }
 
-// The CRs among the `size` bytes at `p`. Most stretches hold none, which
-// memchr tells at its speed; otherwise they are counted a run of at most
-// 255 bytes at a time in a byte, which compilers turn into a wide count.
+// The CRs among the `size` bytes at `p`, counted a run at a time in a
+// byte, which compilers turn into a wide count; a run of 240 bytes fits a
+// byte's count and leaves no odd bytes over for vectors of 16 or 32.
 std::size_t count_crs(const char* p, std::size_t size) {
-  const char* const cr = find_byte(p, '\r', size);
-  if (cr == nullptr) return 0;
-  size -= static_cast<std::size_t>(cr - p);
-  p = cr;
   std::size_t crs = 0;
   while (size != 0) {
-    const std::size_t run = std::min<std::size_t>(size, 255);
+    const std::size_t run = std::min<std::size_t>(size, 240);
     unsigned char in_run = 0;
     for (std::size_t i = 0; i != run; ++i)
       in_run = static_cast<unsigned char>(in_run + (p[i] == '\r' ? 1 : 0));
@@ -57,18 +53,6 @@ std::size_t count_crs(const char* p, std::size_t size) {
     size -= run;
   }
   return crs;
-}
-
-// The characters (CRs not counted) that stand between the last line feed of
-// [begin, end) and its end; `*found` tells whether there was a line feed.
-// A stretch without one, a long line's or a file's that has none, is told
-// by one memchr rather than by looking back through it.
-std::size_t characters_after_line_feed(const char* begin, const char* end, bool* found) {
-  const auto size = static_cast<std::size_t>(end - begin);
-  *found = find_byte(begin, '\n', size) != nullptr;
-  const char* const from = *found ? last_line_feed(begin, end) + 1 : begin;
-  const auto after = static_cast<std::size_t>(end - from);
-  return after - count_crs(from, after);
 }
 
 // True when the chunk that begins with the star at `star` certainly has the
@@ -166,6 +150,27 @@ std::size_t manual_reader::read_line(line_buffer& line) {
   return take_chunk(line);
 }
 
+std::size_t manual_reader::next_place(char c, std::size_t from, known_place& known) {
+  if (known.from > from || from > known.at) {
+    const char* const p = find_byte(block_ + from, c, end_ - from);
+    known = {from, p != nullptr ? static_cast<std::size_t>(p - block_) : end_};
+  }
+  return known.at;
+}
+
+std::size_t manual_reader::characters_after_line_feed(std::size_t from, std::size_t to,
+                                                      bool* found) {
+  // A stretch without a line feed, a long line's or a file's that has none,
+  // is told by the place known of the next one rather than by looking back
+  // through it; so are CRs.
+  *found = next_place('\n', from, line_feed_) < to;
+  if (*found)
+    from = static_cast<std::size_t>(last_line_feed(block_ + from, block_ + to) - block_) + 1;
+  const std::size_t cr = next_place('\r', from, cr_);
+  if (cr >= to) return to - from;
+  return to - from - count_crs(block_ + cr, to - cr);
+}
+
 bool manual_reader::skip_to_star_chunk() {
   // A chunk begins after each line feed and after every line_chars
   // characters of a longer line, CRs not counted. Stars are rare in a
@@ -177,7 +182,8 @@ bool manual_reader::skip_to_star_chunk() {
     const char* const star = find_byte(begin, '*', end_ - pos_);
     const char* const stop = star != nullptr ? star : limit;
     bool line_feed = false;
-    const std::size_t after = characters_after_line_feed(begin, stop, &line_feed);
+    const std::size_t after =
+        characters_after_line_feed(pos_, static_cast<std::size_t>(stop - block_), &line_feed);
     const std::size_t column = ((line_feed ? 0 : column_) + after) % line_chars;
     if (star == nullptr) {
       pos_ = end_;
@@ -219,18 +225,20 @@ bool manual_reader::skip_to_star_chunk() {
   return false;
 }
 
-const char* manual_reader::chunk_end_at(const char* star) const {
+const char* manual_reader::chunk_end_at(const char* star) {
   // A line feed among the first line_chars bytes ends the chunk, whatever
   // CRs stand before it; so does one right after line_chars characters and a
   // CR. Without a line feed, line_chars bytes with no CR among them are a
   // whole chunk.
-  const auto left = static_cast<std::size_t>(block_ + end_ - star);
-  if (const char* const lf = find_byte(star, '\n', std::min(left, line_chars))) return lf + 1;
+  const auto at = static_cast<std::size_t>(star - block_);
+  const std::size_t left = end_ - at;
+  const std::size_t lf = next_place('\n', at, line_feed_);
+  if (lf - at < std::min(left, line_chars)) return block_ + lf + 1;
   if (left < line_chars) return nullptr;
   if (left > line_chars && star[line_chars] == '\n' && star[line_chars - 1] == '\r') {
     return star + line_chars + 1;
   }
-  return find_byte(star, '\r', line_chars) == nullptr ? star + line_chars : nullptr;
+  return next_place('\r', at, cr_) - at >= line_chars ? star + line_chars : nullptr;
 }
 
 manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char* end,
@@ -277,6 +285,7 @@ std::size_t manual_reader::next_wanted(std::size_t from) {
 
 void manual_reader::forget_wanted() {
   std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
+  line_feed_ = cr_ = known_place{};
   line_sought_for_ = static_cast<std::size_t>(-1);
 }
 
@@ -284,8 +293,8 @@ void manual_reader::move_to_line_of(std::size_t at) {
   if (at == line_sought_for_ || at <= pos_) return;
   line_sought_for_ = at;
   // Whole lines are passed, so every chunk begins where it did. The byte is
-  // often on the line already reached: one memchr tells.
-  if (find_byte(block_ + pos_, '\n', at - pos_) == nullptr) return;
+  // often on the line already reached: the next line feed tells.
+  if (next_place('\n', pos_, line_feed_) >= at) return;
   const char* const lf = last_line_feed(block_ + pos_, block_ + at);
   if (lf == nullptr) return;
   pos_ = static_cast<std::size_t>(lf - block_) + 1;
@@ -297,18 +306,16 @@ bool manual_reader::skip_rest_of_chunk(std::size_t room) {
   // byte. A line feed within the room ends the chunk, and so does its end.
   std::size_t at = pos_;
   for (;;) {
-    const char* const p = block_ + at;
     const std::size_t span = std::min(end_ - at, room);
-    const char* const lf = find_byte(p, '\n', span);
-    const char* const cr =
-        find_byte(p, '\r', lf != nullptr ? static_cast<std::size_t>(lf - p) : span);
-    if (cr != nullptr) {
-      room -= static_cast<std::size_t>(cr - p);
-      at = static_cast<std::size_t>(cr - block_) + 1;
+    const std::size_t lf = next_place('\n', at, line_feed_);
+    const std::size_t cr = next_place('\r', at, cr_);
+    if (cr < std::min(lf, at + span)) {
+      room -= cr - at;
+      at = cr + 1;
       continue;
     }
-    if (lf == nullptr && span != room) return false;  // the block ends first
-    pos_ = lf != nullptr ? static_cast<std::size_t>(lf - block_) + 1 : at + room;
+    if (lf >= at + span && span != room) return false;  // the block ends first
+    pos_ = lf < at + span ? lf + 1 : at + room;
     column_ = 0;
     return true;
   }

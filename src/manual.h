@@ -99,7 +99,21 @@ class manual_reader {
   bool unkept_in(const char* bytes, std::size_t size) const;
   // Where the chunk that begins with the star at `star` ends, when the
   // block shows it whole; null otherwise.
-  const char* chunk_end_at(const char* star) const;
+  const char* chunk_end_at(const char* star);
+  // What is known of the next place of a byte in the block: its first
+  // place at or after `from` is `at` (end_ for none); nothing is known
+  // while `from` is beyond the block.
+  struct known_place {
+    std::size_t from = static_cast<std::size_t>(-1);
+    std::size_t at = 0;
+  };
+  // The first place at or after `from` of `c` in the block (end_ for
+  // none), sought on only past where it was found.
+  std::size_t next_place(char c, std::size_t from, known_place& known);
+  // The characters (CRs not counted) between the last line feed of the
+  // block's bytes [from, to) and `to`; `*found` tells whether there was a
+  // line feed.
+  std::size_t characters_after_line_feed(std::size_t from, std::size_t to, bool* found);
   // Whether one of the texts occurs in the star chunk from `star` to `end`
   // (its end as chunk_end_at gives it), after the star, where `wanted` is
   // its first byte looked for; unsure when CRs in it would have to be
@@ -155,6 +169,9 @@ class manual_reader {
   // on only past where it was found.
   std::size_t sought_from_[bytes_sought_alone] = {};
   std::size_t found_at_[bytes_sought_alone] = {};
+  // The next line feed and CR, for long lines and files with few of them.
+  known_place line_feed_;
+  known_place cr_;
   // The byte whose line move_to_line_of last looked for, so that the same
   // stretch is not searched twice.
   std::size_t line_sought_for_ = static_cast<std::size_t>(-1);
