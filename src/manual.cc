@@ -177,6 +177,7 @@ bool manual_reader::skip_to_star_chunk() {
   // manual, so look for the next one and work out whether a chunk begins
   // there, rather than walking every line.
   while (pos_ != end_ || refill()) {
+    move_to_chunk_with_star();
     const char* const begin = block_ + pos_;
     const char* const limit = block_ + end_;
     const char* const star = find_byte(begin, '*', end_ - pos_);
@@ -223,6 +224,25 @@ bool manual_reader::skip_to_star_chunk() {
     move_to_line_of(next_wanted(pos_));
   }
   return false;
+}
+
+void manual_reader::move_to_chunk_with_star() {
+  // In a long stretch without line feeds and CRs, a line's or a file's that
+  // has none, chunks begin every line_chars bytes: the first byte of each
+  // is looked at instead of every star. Only far line feeds are checked for
+  // CRs, so that ordinary lines cost nothing more.
+  constexpr std::size_t long_stretch = 2 * line_chars;
+  const std::size_t lf = next_place('\n', pos_, line_feed_);
+  if (lf - pos_ <= long_stretch) return;
+  const std::size_t plain = std::min(lf, next_place('\r', pos_, cr_));
+  if (plain - pos_ <= long_stretch) return;
+  std::size_t at = pos_ + (line_chars - column_) % line_chars;
+  while (at < plain && block_[at] != '*')
+    at += line_chars;
+  // At a chunk that begins with a star, or else at the stretch's last chunk,
+  // which the search for stars goes on from.
+  pos_ = at < plain ? at : at - line_chars;
+  column_ = 0;
 }
 
 const char* manual_reader::chunk_end_at(const char* star) {

@@ -97,6 +97,9 @@ class manual_reader {
   bool kept_text_from(const char* bytes, std::size_t size, std::size_t at) const;
   // Whether one of the texts not kept occurs there.
   bool unkept_in(const char* bytes, std::size_t size) const;
+  // Moves over the chunks of a long stretch without line ends that do not
+  // begin with a star.
+  void move_to_chunk_with_star();
   // Where the chunk that begins with the star at `star` ends, when the
   // block shows it whole; null otherwise.
   const char* chunk_end_at(const char* star);
