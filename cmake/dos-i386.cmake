@@ -15,9 +15,13 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Freestanding: no exceptions, RTTI, unwind tables, thread-safe statics or
 # stack protector, each of which would want a runtime; every function and
-# datum in a section of its own, so that the link keeps only what is used.
-set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie \
--fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
--ffunction-sections -fdata-sections")
-set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -no-pie -Wl,--gc-sections")
+# datum in a section of its own, so that the link keeps only what is used;
+# inline copies and fills four bytes a step. These make the target rather
+# than tune a build: they go in as compile and link options of every
+# target, the tests of the compiler included, where a CMAKE_CXX_FLAGS of
+# one's own (-fstack-usage, -g) adds to them instead of replacing them.
+add_compile_options(-m16 -march=i386 -ffreestanding -fno-pic -fno-pie
+  "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics>"
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
+  -ffunction-sections -fdata-sections -mstringop-strategy=rep_4byte)
+add_link_options(-m16 -nostdlib -static -no-pie -Wl,--gc-sections)

@@ -63,7 +63,8 @@ bool holds_c1(const std::string& text, bool utf8) {
   return false;
 }
 
-void run(outcome& o, const std::vector<std::string>& keys,
+// The keys from `first_form` on stand for a code page's form of the others.
+void run(outcome& o, const std::vector<std::string>& keys, std::size_t first_form,
          std::size_t block_size = large_manual_block_size) {
   std::vector<std::string> args = keys;
   std::vector<char*> argv;
@@ -73,7 +74,8 @@ void run(outcome& o, const std::vector<std::string>& keys,
     argv.push_back(&a[0]);
   std::vector<char> block(block_size);
   o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
-                         path_syntax{"/", '/', "/", nullptr}, {block.data(), block.size()});
+                         path_syntax{"/", '/', "/", nullptr}, {block.data(), block.size()},
+                         static_cast<int>(first_form) + 1);
 }
 
 }  // namespace
@@ -83,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> keys(input.ConsumeIntegralInRange<std::size_t>(0, 3));
   for (std::string& key : keys)
     key = input.ConsumeRandomLengthString(12);
+  const std::size_t first_form = input.ConsumeIntegralInRange<std::size_t>(0, keys.size());
   const std::string key_bytes = input.ConsumeRandomLengthString(48);
   const std::size_t read_limit = input.ConsumeIntegralInRange<std::size_t>(1, 300);
   const int rows = input.ConsumeIntegralInRange<int>(0, 30);
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   outcome shown{0, fake_host(manual)};
   shown.host.keys = key_bytes;
   shown.host.manual.read_limit = read_limit;
-  run(shown, keys);
+  run(shown, keys, first_form);
 
   // Texts are at most 80 characters and the line end of their row, at
   // most 24 between two prompts, and every prompt is followed by its eraser.
@@ -142,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   on_screen.host.kind = output_kind::terminal;
   on_screen.host.rows = {rows};
   on_screen.host.utf8 = utf8;
-  run(on_screen, keys);
+  run(on_screen, keys, first_form);
   const int page = rows > 0 && rows <= page_lines ? std::max(rows - 1, 1) : page_lines;
   bool coloured = false;
   texts = 0;
@@ -206,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ctrl_z_at != std::string::npos) {
     outcome cut{0, fake_host(manual.substr(0, ctrl_z_at))};
     cut.host.keys = key_bytes;
-    run(cut, keys);
+    run(cut, keys, first_form);
     check(cut.status == shown.status && cut.host.transcript == shown.host.transcript,
           "nothing after the first Ctrl-Z is shown");
   }
@@ -214,11 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The sections shown are those of the plain scan, through any block.
   if (!keys.empty()) {
     outcome small_block{0, fake_host(manual)};
-    run(small_block, keys, read_limit);
+    run(small_block, keys, first_form, read_limit);
     fake_host plain;
     {
       console con(plain);
-      for (const std::string& line : plain_lookup_lines(manual, keys))
+      for (const std::string& line : plain_lookup_lines(manual, keys, first_form))
         con.show_line(line.c_str());
       con.pause_for_key();
     }
@@ -229,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   outcome to_file{0, fake_host(manual)};
   to_file.host.keys = key_bytes;
   to_file.host.kind = output_kind::file;
-  run(to_file, keys);
+  run(to_file, keys, first_form);
   check(to_file.host.out == shown.host.out && to_file.status == shown.status,
         "a file receives the same text");
   for (std::size_t i = 0; i + 1 < to_file.host.stdout_writes.size(); ++i) {

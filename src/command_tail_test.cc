@@ -31,6 +31,8 @@ TEST(command_tail, splits_by_the_rule) {
       {"a\"\"b", {"a", "b"}},
       {"\\\\\"x", {"\\\"x"}},
       {"\"a\\\"b\"", {"a\"b"}},
+      // The C runtime of Microsoft's compilers reads this as a b and a backslash.
+      {"\"a b\\\\\"", {"a b\\\""}},
       {"\"open close\"", {"open close"}},
       {"*", {"*"}},
       {"*.txt ?", {"*.txt", "?"}},

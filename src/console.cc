@@ -32,8 +32,9 @@ console::console(host& h)
       kind_(h.stdout_kind()),
       cr_lf_(h.line_ends_in_cr_lf()),
       drawn_(kind_ == output_kind::terminal && !h.terminal_is_pc_screen()),
+      pc_screen_(kind_ == output_kind::terminal && !drawn_),
       row_move_(kind_ != output_kind::terminal || drawn_),
-      screen_(kind_ == output_kind::terminal && h.terminal_takes_utf8()) {
+      screen_(kind_ == output_kind::terminal && h.terminal_takes_utf8(), h.terminal_code_page()) {
   host_.set_keyboard_mode(keyboard_mode::output);
 }
 
@@ -58,7 +59,11 @@ bool console::show_line(const char* text) {
   ++page_count_;
   // A longer text is cut to the screen's width with no line end of its own:
   // the console's wrap after the last column started the next row.
-  const std::size_t size = std::min(std::strlen(text), screen_columns);
+  std::size_t size = std::min(std::strlen(text), screen_columns);
+  // A colour code the cut broke off is left out: the PC's screen would take
+  // the next text written as the rest of it.
+  if (pc_screen_)
+    size = without_cut_colour_code(reinterpret_cast<const unsigned char*>(text), size);
   const bool line_feed = size != 0 && text[size - 1] == '\n';
   const bool fills_row = size == screen_columns && !line_feed;
 
@@ -86,8 +91,31 @@ bool console::show_line(const char* text) {
     if (kind_ == output_kind::terminal || cr_lf_) out[n++] = '\r';
     out[n++] = '\n';
   }
-  if (!write(out, n)) return report_write_failure();
+  if (!(pc_screen_ ? write_to_pc_screen(out, n) : write(out, n))) return report_write_failure();
   return true;
+}
+
+// The PC's screen acts on every escape sequence: ANSI.SYS clears it, moves
+// its cursor, even changes what a key types. A colour code goes to it as
+// it is; any other Esc is shown as its glyph.
+bool console::write_to_pc_screen(const char* text, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != esc) continue;
+    const std::size_t code = colour_code_size(bytes + i, size - i);
+    if (code != 0) {
+      i += code - 1;
+      continue;
+    }
+    if (i != start && !write(text + start, i - start)) return false;
+    if (failed_ || !host_.write_stdout_glyph(esc)) {
+      failed_ = true;
+      return false;
+    }
+    start = i + 1;
+  }
+  return start == size || write(text + start, size - start);
 }
 
 bool console::pause_for_key() {
@@ -95,14 +123,11 @@ bool console::pause_for_key() {
   // Set before the prompt shows, so that a key pressed as it appears is
   // taken as a key too.
   host_.set_keyboard_mode(keyboard_mode::prompt);
-  host_.set_prompt_shown(prompt_text, eraser.data());
-  host_.write_stderr(prompt_text, prompt_size);
+  host_.show_prompt(prompt_text, eraser.data());
   int key = host_.read_key_byte();
   if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
   host_.set_keyboard_mode(keyboard_mode::output);
-  // A signal after this leaves the prompt rather than erase it twice.
-  host_.set_prompt_shown(nullptr, nullptr);
-  host_.write_stderr(eraser.data(), eraser_size);
+  host_.erase_prompt(eraser.data());
   return key != 'q' && key != 'Q';
 }
 

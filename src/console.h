@@ -51,6 +51,8 @@ class console {
   // The lines of a page that begins now.
   int page_length();
   bool write(const char* text, std::size_t size);
+  // Writes to the PC's screen, every Esc that begins no colour code as its glyph.
+  bool write_to_pc_screen(const char* text, std::size_t size);
   // Puts back colours a text set, at every end and before every prompt.
   void reset_colours();
   bool report_write_failure();
@@ -60,6 +62,8 @@ class console {
   const bool cr_lf_;
   // Text is drawn for the terminal, rather than written as it stands.
   const bool drawn_;
+  // Standard output is the PC's screen.
+  const bool pc_screen_;
   // A full row is followed by a move to the next one.
   const bool row_move_;
   dos_screen screen_;

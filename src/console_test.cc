@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,19 @@ TEST(console, terminal_gets_the_drawn_text) {
   EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\nab\u2190[0\n");
 }
 
+TEST(console, terminal_draws_in_the_host_code_page) {
+  char16_t page[128];
+  std::copy(std::begin(cp437_high), std::end(cp437_high), std::begin(page));
+  page[0xC7 - 0x80] = 0x00C3;  // code page 850's Ã where code page 437 has ╟
+  fake_host h;
+  h.kind = output_kind::terminal;
+  h.utf8 = true;
+  h.code_page = page;
+  console con(h);
+  ASSERT_TRUE(con.show_line("CORA\x80\xc7O\n"));
+  EXPECT_EQ(h.out, "CORA\u00C7\u00C3O\n");
+}
+
 TEST(console, pc_screen_gets_the_text_as_it_stands) {
   fake_host h;
   h.kind = output_kind::terminal;
@@ -175,6 +190,34 @@ TEST(console, pc_screen_gets_the_text_as_it_stands) {
   }
   // The prompt follows the text with no colours put back.
   EXPECT_EQ(h.transcript.substr(h.out.size()), pause);
+}
+
+TEST(console, pc_screen_is_given_colour_codes_and_every_other_esc_as_its_glyph) {
+  struct screen_case {
+    std::string line;
+    std::string shown;
+  };
+  const std::vector<screen_case> cases = {
+      {"a\x1b[2Jb\n", "a<glyph 1Bh>[2Jb\r\n"},
+      {"\x1b[1;32mgreen\x1b[0m\x1b\n", "\x1b[1;32mgreen\x1b[0m<glyph 1Bh>\r\n"},
+      {"\x1b[11mfont\n", "<glyph 1Bh>[11mfont\r\n"},
+      {"\x1b[0;\"dir\";13p\n", "<glyph 1Bh>[0;\"dir\";13p\r\n"},  // a key's new text
+      {"\x1b\x1b[m\n", "<glyph 1Bh>\x1b[m\r\n"},
+      // A colour code the cut broke off is left out; one that could never
+      // have been one is not.
+      {std::string(77, 'x') + "\x1b[1;32myy\n", std::string(77, 'x')},
+      {std::string(76, 'x') + "\x1b[1;3", std::string(76, 'x')},
+      {std::string(76, 'x') + "\x1b[12m\n", std::string(76, 'x') + "<glyph 1Bh>[12"},
+  };
+  for (const screen_case& c : cases) {
+    fake_host h;
+    h.kind = output_kind::terminal;
+    h.cr_lf = true;
+    h.pc_screen = true;
+    console con(h);
+    ASSERT_TRUE(con.show_line(c.line.c_str()));
+    EXPECT_EQ(h.out, c.shown) << c.line;
+  }
 }
 
 TEST(console, colours_are_put_back_before_the_prompt) {

@@ -21,8 +21,13 @@ SECTIONS
     *(.bss .bss.*) *(COMMON)
     __bss_end = .;
   }
-  /* The stack grows down from the top of the segment towards the BSS. */
+  /* The stack grows down from the top of the segment towards the BSS: the
+     program wants 8 KB of it. Saying that it has too little memory and
+     showing the prompt takes about 1 KB (-fstack-usage: the console with
+     its output block, the host's piece of standard error, and what DOS
+     puts on the stack), and is given 1.5 KB. cmake/dos-com-size.cmake
+     checks from the link map that the stack fits in the segment. */
   __stack_floor = __bss_end + 0x2000;
-  ASSERT(__stack_floor <= 0xFFF0, "the program leaves no room for its stack in 64 KB")
+  __prompt_floor = __bss_end + 0x600;
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors*) }
 }

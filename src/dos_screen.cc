@@ -50,11 +50,12 @@ bool goes_as_it_is(unsigned char c) {
   return c == '\t' || c == '\n' || c == '\a' || c == '\b';
 }
 
-// Draws the bytes as code page 437 characters.
-std::size_t put_cp437(const unsigned char* bytes, std::size_t size, char* out) {
+// Draws the bytes, all above 7Fh, as the characters of `code_page`.
+std::size_t put_code_page(const char16_t* code_page, const unsigned char* bytes, std::size_t size,
+                          char* out) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i)
-    n += put_utf8(cp437_high[bytes[i] - 0x80], out + n);
+    n += put_utf8(code_page[bytes[i] - 0x80], out + n);
   return n;
 }
 
@@ -67,7 +68,7 @@ bool drawn_as_glyph(unsigned char c) {
 std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   if (utf8_terminal_ && charset_ == charset::undecided && has_high_byte(bytes, size)) {
-    charset_ = well_formed_utf8(bytes, size) ? charset::utf8 : charset::cp437;
+    charset_ = well_formed_utf8(bytes, size) ? charset::utf8 : charset::code_page;
   }
   std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i) {
@@ -94,8 +95,8 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
       out[n++] = static_cast<char>(c);
     } else if (!utf8_terminal_) {
       out[n++] = is_c1(c) ? '?' : static_cast<char>(c);
-    } else if (charset_ == charset::cp437) {
-      n += put_cp437(bytes + i, 1, out + n);
+    } else if (charset_ == charset::code_page) {
+      n += put_code_page(code_page_, bytes + i, 1, out + n);
     } else {
       const utf8_character u = read_utf8(bytes + i, size - i);
       // A character the cut broke off is left out, as a colour code is.
@@ -104,7 +105,7 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
         for (std::size_t k = 0; k < u.size; ++k)
           out[n++] = static_cast<char>(bytes[i + k]);
       } else {
-        n += put_cp437(bytes + i, u.size, out + n);
+        n += put_code_page(code_page_, bytes + i, u.size, out + n);
       }
       i += u.size - 1;
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "colour_code.h"  // colour codes go to a terminal as they are
+#include "cp437.h"
 
 // Whether a byte that begins no colour code is drawn as the PC's glyph for
 // it: every control byte, Esc included, but Tab, line feed, bell and
@@ -20,12 +21,17 @@ bool drawn_as_glyph(unsigned char c);
 // well-formed character, is drawn byte by byte in code page 437; a terminal
 // that is not UTF-8 is given '?' for each of the bytes 80h to 9Fh. A colour
 // code or a UTF-8 character that the end of a text broke off is left out.
+// Where the terminal has loaded another DOS code page, its characters take
+// the place of code page 437's.
 class dos_screen {
  public:
   // Each byte of a text becomes at most this many bytes when drawn.
   static constexpr std::size_t growth = 3;
 
-  explicit dos_screen(bool utf8_terminal) : utf8_terminal_(utf8_terminal) {}
+  // `code_page` holds the characters of the bytes 80h to FFh, none of
+  // them a control code; it must outlive the screen.
+  explicit dos_screen(bool utf8_terminal, const char16_t* code_page = cp437_high)
+      : utf8_terminal_(utf8_terminal), code_page_(code_page) {}
 
   // Writes to `out`, which has room for growth * `size` bytes, the bytes
   // that draw the `size` bytes of `text`; returns how many it wrote.
@@ -36,9 +42,10 @@ class dos_screen {
   void forget_colours() { colours_set_ = false; }
 
  private:
-  enum class charset { undecided, utf8, cp437 };
+  enum class charset { undecided, utf8, code_page };
 
   const bool utf8_terminal_;
+  const char16_t* const code_page_;
   charset charset_ = charset::undecided;
   bool colours_set_ = false;
 };

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "cp437.h"
 
 namespace {
 
@@ -14,6 +18,17 @@ struct draw_case {
   std::vector<std::string> texts;  // drawn in turn, on one screen
   std::vector<std::string> drawn;
 };
+
+// Draws the case's texts in turn on one screen of `code_page`.
+void expect_drawn(const draw_case& c, const char16_t* code_page) {
+  dos_screen screen(c.utf8_terminal, code_page);
+  ASSERT_EQ(c.texts.size(), c.drawn.size()) << c.name;
+  for (std::size_t i = 0; i < c.texts.size(); ++i) {
+    std::string out(dos_screen::growth * c.texts[i].size(), '\0');
+    out.resize(screen.draw(c.texts[i].data(), c.texts[i].size(), &out[0]));
+    EXPECT_EQ(out, c.drawn[i]) << c.name << ", text " << i;
+  }
+}
 
 TEST(dos_screen, draws_as_the_dos_screen_did) {
   const std::vector<draw_case> cases = {
@@ -98,15 +113,32 @@ TEST(dos_screen, draws_as_the_dos_screen_did) {
       {"overlong form", true, {"\xc0\xaf"}, {"\u2514\u00BB"}},
       {"surrogate", true, {"\xed\xa0\x80"}, {"\u03C6\u00E1\u00C7"}},
   };
-  for (const draw_case& c : cases) {
-    dos_screen screen(c.utf8_terminal);
-    ASSERT_EQ(c.texts.size(), c.drawn.size()) << c.name;
-    for (std::size_t i = 0; i < c.texts.size(); ++i) {
-      std::string out(dos_screen::growth * c.texts[i].size(), '\0');
-      out.resize(screen.draw(c.texts[i].data(), c.texts[i].size(), &out[0]));
-      EXPECT_EQ(out, c.drawn[i]) << c.name << ", text " << i;
-    }
+  for (const draw_case& c : cases)
+    expect_drawn(c, cp437_high);
+}
+
+// Code page 437 with two bytes as code page 850 has them: C7h Ã, 9Bh ø.
+struct code_page_850_in_part {
+  char16_t characters[128];
+  code_page_850_in_part() {
+    std::copy(std::begin(cp437_high), std::end(cp437_high), std::begin(characters));
+    characters[0xC7 - 0x80] = 0x00C3;
+    characters[0x9B - 0x80] = 0x00F8;
   }
+};
+
+TEST(dos_screen, draws_bytes_through_the_terminal_code_page) {
+  const code_page_850_in_part page;
+  const std::vector<draw_case> cases = {
+      {"a text of single bytes", true, {"CORA\x80\xc7O \xb3"}, {"CORA\u00C7\u00C3O \u2502"}},
+      {"utf-8 as it is, a byte of no character through the code page",
+       true,
+       {"\xc3\x83", "\x9b \xc2\x9b"},
+       {"\xc3\x83", "\u00F8 \u252C\u00F8"}},
+      {"one byte a character: bytes as they are", false, {"\xc7\x9b"}, {"\xc7?"}},
+  };
+  for (const draw_case& c : cases)
+    expect_drawn(c, page.characters);
 }
 
 TEST(dos_screen, tells_when_colours_were_set) {

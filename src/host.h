@@ -3,9 +3,11 @@
 #ifndef ZELMAN_HOST_H_
 #define ZELMAN_HOST_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
+#include "cp437.h"
 #include "manual_places.h"
 #include "manual_source.h"
 
@@ -49,8 +51,21 @@ class host : public manual_source {
   // next row after the 80th column by itself, so text goes to it as it
   // stands, with no move of its own after a full row.
   virtual bool terminal_is_pc_screen() { return false; }
+  // The characters of the bytes 80h to FFh in the code page the terminal
+  // draws a text of single bytes in, which has no control codes there:
+  // code page 437, the PC's own, unless the host's console has loaded
+  // another DOS code page.
+  virtual const char16_t* terminal_code_page() { return cp437_high; }
   // Writes all `size` bytes to standard output, or returns false.
   virtual bool write_stdout(const char* text, std::size_t size) = 0;
+  // Shows on the PC's screen the glyph of code page 437 for the byte `c`
+  // where the cursor stands, without the screen acting on the byte, and
+  // moves the cursor on as for any other character; false as write_stdout.
+  // Only asked of a host whose terminal_is_pc_screen.
+  virtual bool write_stdout_glyph(unsigned char c) {
+    const char byte = static_cast<char>(c);
+    return write_stdout(&byte, 1);
+  }
   // Why the last write_stdout failed, as a short phrase for a message.
   virtual const char* write_error() = 0;
   // Writes to standard error; there is nowhere to report its failure.
@@ -68,14 +83,22 @@ class host : public manual_source {
   virtual void set_keyboard_mode(keyboard_mode mode) = 0;
 
   // What the terminal shows that an end or a stop the host sees for itself
-  // (a signal, say) must take back first, as the console would have, told
-  // just before it goes out and until it is taken back. `reset` (nullptr
-  // for none) puts back the colours a text on standard output may have set;
-  // `eraser` erases the prompt standing on standard error, and the end of a
-  // stop shows `prompt` there again. A host that sees no such end ignores
-  // them.
+  // (a signal, say) must take back first, as the console would have.
+  // `reset` (nullptr for none) puts back the colours a text on standard
+  // output may have set: told just before the text goes out, and taken
+  // back just after the reset has, so that no end finds colours it was not
+  // told of. A host that sees no such end ignores it.
   virtual void set_colour_reset(const char* /*reset*/) {}
-  virtual void set_prompt_shown(const char* /*prompt*/, const char* /*eraser*/) {}
+
+  // Writes the prompt, zero-terminated, to standard error. From the moment
+  // it shows to the moment erase_prompt has written `eraser`
+  // (zero-terminated), an end or a stop the host sees for itself erases it
+  // first, and the end of a stop shows it again: no such end may fall
+  // between a write and the host's knowing of it.
+  virtual void show_prompt(const char* prompt, const char* /*eraser*/) {
+    write_stderr(prompt, std::strlen(prompt));
+  }
+  virtual void erase_prompt(const char* eraser) { write_stderr(eraser, std::strlen(eraser)); }
 };
 
 // Writes a zero-terminated message to standard error.
@@ -92,9 +115,21 @@ void write_in_cr_lf(const char* text, std::size_t size, char* piece, std::size_t
   while (size != 0) {
     std::size_t n = 0;
     std::size_t used = 0;
-    for (; used < size && n + 2 <= piece_size; ++used) {
-      if (text[used] == '\n') piece[n++] = '\r';
-      piece[n++] = text[used];
+    // A run up to the next line feed at a time: a byte goes in while two
+    // bytes of room are left, a line feed with its CR.
+    while (used < size && n + 2 <= piece_size) {
+      const std::size_t room = std::min(size - used, piece_size - 1 - n);
+      const void* const lf = std::memchr(text + used, '\n', room);
+      const std::size_t run =
+          lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - (text + used))
+                        : room;
+      std::memcpy(piece + n, text + used, run);
+      n += run;
+      used += run;
+      if (lf == nullptr) continue;
+      piece[n++] = '\r';
+      piece[n++] = '\n';
+      ++used;
     }
     write(piece, n);
     text += used;
@@ -115,7 +150,8 @@ void system_arguments(int& argc, char**& argv);
 // a DOS program would have been given it in, where that form exists and
 // differs, so that a manual in either encoding is found: on Windows, whose
 // keys are UTF-8, the console's OEM code page; on POSIX, when the locale is
-// UTF-8, code page 437.
+// UTF-8, code page 437. The lookup takes the keys from the old `argc` on as
+// such forms (lookup_main).
 void add_key_forms(int& argc, char**& argv);
 
 // The host the program runs on.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "command_tail.h"
+#include "console.h"
 #include "host.h"
 #include "manual.h"
 
@@ -36,6 +37,12 @@ bool call_dos(dos_registers& r) {
 // The offset of a buffer in the program's one segment, as DS:DX takes it.
 std::uint16_t offset_of(const void* p) {
   return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+// Calls the BIOS's video services (int 10h), which take and give the same
+// registers.
+void call_video(dos_registers& r) {
+  asm volatile("int $0x10" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx) : : "memory");
 }
 
 constexpr std::uint16_t stdin_handle = 0;
@@ -159,6 +166,32 @@ class dos_host final : public host {
     return true;
   }
 
+  // The BIOS writes a character at the cursor without acting on it (int
+  // 10h function 0Ah) but leaves the cursor where it was. So a space goes
+  // first, through DOS: in the colours a colour code set, moving the cursor
+  // on as for any character, to the next row and scrolling the screen after
+  // the 80th column. The glyph then takes the space's cell, the one before
+  // the cursor.
+  bool write_stdout_glyph(unsigned char c) override {
+    if (!write_stdout(" ", 1)) return false;
+    dos_registers r{0x0F00, 0, 0, 0};  // the page shown, in BH
+    call_video(r);
+    const std::uint16_t page = r.bx & 0xFF00;
+    r = {0x0300, page, 0, 0};  // the cursor: row in DH, column in DL
+    call_video(r);
+    const std::uint16_t cursor = r.dx;
+    const std::uint16_t cell = (cursor & 0xFF) != 0
+                                   ? static_cast<std::uint16_t>(cursor - 1)
+                                   : static_cast<std::uint16_t>(cursor - 0x0100 + 79);
+    r = {0x0200, page, 0, cell};
+    call_video(r);
+    r = {static_cast<std::uint16_t>(0x0A00 | c), page, 1, 0};
+    call_video(r);
+    r = {0x0200, page, 0, cursor};
+    call_video(r);
+    return true;
+  }
+
   const char* write_error() override { return reason_for(error_, reason_); }
 
   // Each line feed goes out as CR LF.
@@ -247,4 +280,11 @@ host& system_host() {
 manual_block system_manual_block() {
   static char block[4096];
   return {block, sizeof block};
+}
+
+// The prompt after the start-up's "Not enough memory", as after every other
+// failure, where the stack has room for it though not for a lookup.
+extern "C" void dos_prompt_after_failure() {
+  console con(system_host());
+  con.pause_for_key();
 }

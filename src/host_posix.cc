@@ -9,13 +9,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
-#include "cp437.h"
 #include "host.h"
 #include "key_forms.h"
 #include "manual.h"
@@ -168,23 +169,39 @@ int open_nocase(const char* dir, const char* path) {
 }
 
 // The terminal's settings as found, those of the program's own modes, and
-// those it set last, as read back; the signal handlers use them.
+// those it set last, as read back; the signal handlers use them. Too large
+// to be written at once, they are changed by the program only while
+// `changing` holds the handlers off, and by a handler only where the
+// program is not changing them.
 struct termios found_settings;
 struct termios output_settings;
 struct termios prompt_settings;
 struct termios last_set;
-volatile sig_atomic_t settings_taken = 0;
-volatile sig_atomic_t current_mode = static_cast<int>(keyboard_mode::as_found);
+volatile std::sig_atomic_t settings_taken = 0;
+volatile std::sig_atomic_t current_mode = static_cast<int>(keyboard_mode::as_found);
 
 // What a signal must take back on the terminal, as the console told it.
-const char* volatile colour_reset_told = nullptr;
-const char* volatile prompt_told = nullptr;
-const char* volatile eraser_told = nullptr;
+std::atomic<const char*> colour_reset_told{nullptr};
+std::atomic<const char*> prompt_told{nullptr};
+std::atomic<const char*> eraser_told{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free,
+              "the signal handlers read what the console told without a lock");
 // The prompt was erased for a stop and is not shown again yet.
-volatile sig_atomic_t prompt_erased = 0;
+volatile std::sig_atomic_t prompt_erased = 0;
 
-// The signals caught, held off while the program changes what their
-// handlers read, and while a handler runs.
+// Set while the program changes what the handlers read, or writes what
+// they would take back, and the host's knowledge of it. A signal that comes
+// meanwhile is held, cheaply and without a system call, and raised again as
+// soon as the change is whole, so that no handler finds the terminal other
+// than it was told: a prompt whose eraser is half out, or settings half
+// taken. The handlers never run into one another: each holds the others
+// off while it runs.
+volatile std::sig_atomic_t changing = 0;
+volatile std::sig_atomic_t held_end = 0;   // the ending signal that came meanwhile
+volatile std::sig_atomic_t held_stop = 0;  // the stop signal, as long as no SIGCONT followed
+volatile std::sig_atomic_t held_continue = 0;
+
+// The signals caught, held off while a handler runs.
 sigset_t caught_signals;
 bool continue_caught = false;
 
@@ -227,6 +244,26 @@ void apply_keyboard_mode(int mode) {
   errno = saved_errno;
 }
 
+// Whether the terminal is another process group's, the shell's after `bg`
+// or a SIGCONT sent while the program was stopped: its settings are then
+// the shell's own, for its line editing, and none of the program's. A
+// terminal that is no one's controlling terminal has no owner to ask.
+bool terminal_is_elsewhere() {
+  const pid_t owner = tcgetpgrp(STDIN_FILENO);
+  return owner != -1 && owner != getpgrp();
+}
+
+// The settings as found put back at an end or a stop that a signal brings,
+// unless the terminal is another's: then they are its owner's, and setting
+// them from the background would only stop the program once more.
+void put_back_found_settings() {
+  if (settings_taken == 0) return;
+  const int saved_errno = errno;
+  const bool elsewhere = terminal_is_elsewhere();
+  errno = saved_errno;
+  if (!elsewhere) apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
+}
+
 // Writes a zero-terminated text, if any; safe in a signal handler.
 void write_told(int fd, const char* text) {
   if (text == nullptr) return;
@@ -238,16 +275,20 @@ void write_told(int fd, const char* text) {
 // Leaves the terminal as a key, or the end of the run, would have: the
 // prompt erased and the colours put back.
 void take_back_screen() {
-  if (prompt_erased == 0) write_told(STDERR_FILENO, eraser_told);
-  write_told(STDOUT_FILENO, colour_reset_told);
+  if (prompt_erased == 0) write_told(STDERR_FILENO, eraser_told.load());
+  write_told(STDOUT_FILENO, colour_reset_told.load());
 }
 
 // Puts the terminal back before the process dies of the signal as usual:
 // the signal, raised again with its default action, is delivered as soon as
 // this handler returns.
 extern "C" void restore_terminal_and_die(int sig) {
+  if (changing != 0) {
+    held_end = sig;
+    return;
+  }
   take_back_screen();
-  apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
+  put_back_found_settings();
   (void)signal(sig, SIG_DFL);
   (void)raise(sig);
 }
@@ -263,32 +304,54 @@ void catch_signal(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
-// On the way on after a stop: the shell hands the terminal back with its
-// own settings, and where they differ from those the program left, they
-// are taken afresh as found; the program's mode is set again, and a prompt
-// that was waiting is shown again, so that it still takes one key.
-extern "C" void continue_run(int) {
+// On the way on after a stop, with the terminal in the foreground again:
+// the shell hands it back with its own settings, and where they differ from
+// those the program left, they are taken afresh as found; the program's mode
+// is set again, and a prompt that was waiting is shown again, so that it
+// still takes one key. Where the terminal is still the shell's, nothing is
+// touched: the next SIGCONT, from `fg`, goes on.
+void go_on_after_stop() {
   const int saved_errno = errno;
+  if (settings_taken != 0 && terminal_is_elsewhere()) {
+    errno = saved_errno;
+    return;
+  }
   if (settings_taken != 0) {
     struct termios now;
     if (tcgetattr(STDIN_FILENO, &now) == 0 && !same_settings(now, last_set)) take_settings(now);
     apply_keyboard_mode(current_mode);
   }
-  if (prompt_told != nullptr) {
+  const char* prompt = prompt_told.load();
+  if (prompt != nullptr) {
     // A stop by SIGSTOP left it standing.
-    if (prompt_erased == 0) write_told(STDERR_FILENO, eraser_told);
-    write_told(STDERR_FILENO, prompt_told);
+    if (prompt_erased == 0) write_told(STDERR_FILENO, eraser_told.load());
+    write_told(STDERR_FILENO, prompt);
     prompt_erased = 0;
   }
   errno = saved_errno;
 }
 
+extern "C" void continue_run(int) {
+  if (changing != 0) {
+    // As the system does, a SIGCONT drops a stop that has not come yet.
+    held_stop = 0;
+    held_continue = 1;
+    return;
+  }
+  go_on_after_stop();
+}
+
 // Stops as the shell asked, with the terminal as the shell knows it.
 extern "C" void restore_terminal_and_stop(int sig) {
+  if (changing != 0) {
+    held_continue = 0;
+    held_stop = sig;
+    return;
+  }
   const int saved_errno = errno;
   take_back_screen();
-  if (eraser_told != nullptr) prompt_erased = 1;
-  apply_keyboard_mode(static_cast<int>(keyboard_mode::as_found));
+  if (eraser_told.load() != nullptr) prompt_erased = 1;
+  put_back_found_settings();
   (void)signal(sig, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -303,21 +366,42 @@ extern "C" void restore_terminal_and_stop(int sig) {
   catch_signal(sig, restore_terminal_and_stop);
   sigset_t pending;
   if (!continue_caught || sigpending(&pending) != 0 || sigismember(&pending, SIGCONT) != 1) {
-    continue_run(SIGCONT);
+    go_on_after_stop();
   }
   errno = saved_errno;
 }
 
-// Holds the caught signals off for as long as it lives.
-class signals_held {
+// Holds the caught signals for as long as it lives (see `changing`), and
+// raises those that came meanwhile when it ends.
+class change_in_progress {
  public:
-  signals_held() { sigprocmask(SIG_BLOCK, &caught_signals, &old_); }
-  ~signals_held() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  signals_held(const signals_held&) = delete;
-  signals_held& operator=(const signals_held&) = delete;
-
- private:
-  sigset_t old_;
+  change_in_progress() {
+    changing = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~change_in_progress() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    changing = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const int saved_errno = errno;
+    if (held_end != 0) {
+      const int sig = held_end;
+      held_end = 0;
+      (void)raise(sig);
+    }
+    if (held_stop != 0) {
+      const int sig = held_stop;
+      held_stop = 0;
+      (void)raise(sig);
+    }
+    if (held_continue != 0) {
+      held_continue = 0;
+      (void)raise(SIGCONT);
+    }
+    errno = saved_errno;
+  }
+  change_in_progress(const change_in_progress&) = delete;
+  change_in_progress& operator=(const change_in_progress&) = delete;
 };
 
 void catch_signals() {
@@ -403,9 +487,10 @@ class posix_host final : public host {
 
   bool line_ends_in_cr_lf() override { return false; }
 
+  // Only a terminal tells its size.
   int terminal_rows() override {
     winsize size{};
-    if (isatty(STDOUT_FILENO) == 0 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_row;
   }
 
@@ -429,9 +514,13 @@ class posix_host final : public host {
       pending_ = -1;
       return key;
     }
-    if (isatty(STDIN_FILENO) == 0) {
+    if (!stdin_is_terminal_) {
+      // Past the end of the input every prompt goes on, with no read.
+      if (input_ended_) return no_key;
       unsigned char byte;
-      return read_some(STDIN_FILENO, &byte, 1) == 1 ? byte : no_key;
+      if (read_some(STDIN_FILENO, &byte, 1) == 1) return byte;
+      input_ended_ = true;
+      return no_key;
     }
     unsigned char dos[2];
     const std::size_t size = read_terminal_key(dos);
@@ -441,12 +530,13 @@ class posix_host final : public host {
   }
 
   void set_keyboard_mode(keyboard_mode mode) override {
-    const signals_held held;
+    if (!stdin_is_terminal_) return;
+    const change_in_progress change;
     if (settings_taken == 0) {
-      if (tried_settings_) return;  // standard input is no terminal
+      if (tried_settings_) return;  // the terminal did not tell its settings
       tried_settings_ = true;
       struct termios found;
-      if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &found) != 0) return;
+      if (tcgetattr(STDIN_FILENO, &found) != 0) return;
       take_settings(found);
       settings_taken = 1;
     }
@@ -456,11 +546,19 @@ class posix_host final : public host {
 
   void set_colour_reset(const char* reset) override { colour_reset_told = reset; }
 
-  void set_prompt_shown(const char* prompt, const char* eraser) override {
-    const signals_held held;
+  void show_prompt(const char* prompt, const char* eraser) override {
+    const change_in_progress change;
+    write_all(STDERR_FILENO, prompt, std::strlen(prompt));
     eraser_told = eraser;
     prompt_told = prompt;
     prompt_erased = 0;
+  }
+
+  void erase_prompt(const char* eraser) override {
+    const change_in_progress change;
+    write_all(STDERR_FILENO, eraser, std::strlen(eraser));
+    prompt_told = nullptr;
+    eraser_told = nullptr;
   }
 
  private:
@@ -499,6 +597,9 @@ class posix_host final : public host {
   int manual_fd_ = -1;
   int write_errno_ = 0;
   int pending_ = -1;  // the scan code of an extended key, after its zero byte
+  // Asked once: a descriptor does not become a terminal or stop being one.
+  const bool stdin_is_terminal_ = isatty(STDIN_FILENO) != 0;
+  bool input_ended_ = false;  // standard input, not a terminal, is at its end
   bool tried_settings_ = false;
   // Bytes read after the last key press, the start of the next.
   unsigned char ahead_[key_press_max] = {};
@@ -512,12 +613,7 @@ void system_arguments(int&, char**&) {}
 
 void add_key_forms(int& argc, char**& argv) {
   if (!locale_is_utf8()) return;
-  add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
-    form.assign(std::strlen(key) + 1, '\0');
-    if (!utf8_to_cp437(key, &form[0])) return false;
-    form.resize(std::strlen(form.c_str()));
-    return true;
-  });
+  add_forms_of_keys(argc, argv, cp437_form_of_key);
 }
 
 host& system_host() {

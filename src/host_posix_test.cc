@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host.h"
+#include "key_form_cases.h"
 #include "places_fixture.h"
 
 namespace {
@@ -115,6 +116,14 @@ TEST(posix_host, locale_tells_whether_the_terminal_takes_utf8) {
   }
   for (int i = 0; i < 3; ++i)
     set_variable(names[i], had[i] ? saved[i].c_str() : nullptr);
+}
+
+TEST(posix_host, keys_in_a_utf8_locale_find_code_page_437_outside_utf8_characters) {
+  const char* value = std::getenv("LC_ALL");
+  const std::string saved = value != nullptr ? value : "";
+  set_variable("LC_ALL", "C.UTF-8");
+  expect_key_form_cases(add_key_forms);
+  set_variable("LC_ALL", value != nullptr ? saved.c_str() : nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_tail.h"
+#include "cp437.h"
 #include "host.h"
 #include "key_forms.h"
 #include "manual.h"
@@ -219,6 +220,20 @@ class win32_host final : public host {
   // The console is written in UTF-16, so it shows every character.
   bool terminal_takes_utf8() override { return out_console_; }
 
+  // A text of single bytes shows as a DOS program's did on this console:
+  // through the console's code page where it is a DOS one.
+  const char16_t* terminal_code_page() override {
+    const UINT page = out_console_ ? GetConsoleOutputCP() : 0;
+    if (!is_dos_code_page(page)) return cp437_high;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+      const char text = static_cast<char>(byte);
+      wchar_t read = 0;
+      if (MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, &text, 1, &read, 1) != 1) read = 0;
+      code_page_[byte - 0x80] = code_page_glyph(static_cast<unsigned char>(byte), read);
+    }
+    return code_page_;
+  }
+
   bool write_stdout(const char* text, std::size_t size) override {
     const bool written = out_console_ ? write_console(text, size) : write_all(out_, text, size);
     if (!written) write_error_ = GetLastError();
@@ -286,7 +301,7 @@ class win32_host final : public host {
       event.scan_code = key.wVirtualScanCode;
       event.character = static_cast<char16_t>(key.uChar.UnicodeChar);
       event.control_keys = key.dwControlKeyState;
-      key_size_ = translate_win32_key(event, key_);
+      key_size_ = keyboard_.translate(event, key_);
       if (key_size_ == 0) continue;
       // A key held down comes as one event with a count: each repeat is a
       // key press, as it was in the PC's keyboard buffer.
@@ -309,7 +324,18 @@ class win32_host final : public host {
   }
 
   void set_colour_reset(const char* reset) override { colour_reset_told = reset; }
-  void set_prompt_shown(const char*, const char* eraser) override { eraser_told = eraser; }
+  // The console's handler runs on a thread of its own, at any time: it is
+  // told of the prompt once it shows, and until the eraser is out, since
+  // erasing a prompt twice at the row's start does no harm and leaving one
+  // would.
+  void show_prompt(const char* prompt, const char* eraser) override {
+    host::show_prompt(prompt, eraser);
+    eraser_told = eraser;
+  }
+  void erase_prompt(const char* eraser) override {
+    host::erase_prompt(eraser);
+    eraser_told = nullptr;
+  }
 
  private:
   // `dir` and `path` joined, with '/' as '\'. Returns false when too long.
@@ -425,6 +451,8 @@ class win32_host final : public host {
   unsigned char key_[2] = {};
   std::size_t key_size_ = 1;
   unsigned pending_ = 0;
+  win32_keyboard keyboard_;
+  char16_t code_page_[128] = {};  // the console's code page, when it is a DOS one
 };
 
 // The command line after the program's name, passed over as Windows does:

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "host.h"
+#include "key_form_cases.h"
 #include "places_fixture.h"
 
 namespace {
@@ -22,6 +24,15 @@ TEST_F(places, file_that_cannot_be_opened_counts_as_missing) {
   put("root/zelman.txt", "second");
   EXPECT_EQ(found(), "second");
   CloseHandle(held);
+}
+
+// In code page 437, the code page of DOS in the US, the table's forms are
+// those of every host.
+TEST(win32_host, keys_find_the_console_code_page_outside_utf8_characters) {
+  UINT page = GetConsoleCP();
+  if (page == 0) page = GetOEMCP();
+  if (page != 437) GTEST_SKIP() << "the console's code page is " << page;
+  expect_key_form_cases(add_key_forms);
 }
 
 }  // namespace

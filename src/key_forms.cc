@@ -1,8 +1,11 @@
 // Adding the other forms of the search keys.
 #include "key_forms.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "cp437.h"
 
 void add_forms_of_keys(int& argc, char**& argv, key_form_function form_of) {
   static std::vector<char*> args;
@@ -20,4 +23,11 @@ void add_forms_of_keys(int& argc, char**& argv, key_form_function form_of) {
   argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   argv = args.data();
+}
+
+bool cp437_form_of_key(const char* key, std::string& form) {
+  form.assign(std::strlen(key) + 1, '\0');
+  if (!utf8_to_cp437(key, &form[0])) return false;
+  form.resize(std::strlen(form.c_str()));
+  return true;
 }

@@ -9,7 +9,12 @@
 using key_form_function = bool (*)(const char* key, std::string& form);
 
 // Adds after the keys (argv[1] on) the form `form_of` gives each, where it
-// differs from the key. The new vector stays valid for the run.
+// differs from the key. The new vector stays valid for the run. A form
+// finds only bytes that are no part of a UTF-8 character (lookup_main).
 void add_forms_of_keys(int& argc, char**& argv, key_form_function form_of);
+
+// The code page 437 form of a key of UTF-8, where each of its characters
+// is in the code page.
+bool cp437_form_of_key(const char* key, std::string& form);
 
 #endif  // ZELMAN_KEY_FORMS_H_

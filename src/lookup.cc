@@ -6,17 +6,30 @@
 #include <iterator>
 
 #include "console.h"
+#include "utf8.h"
 
 const char no_key_text[] = "You must enter a search key.\n";
 const char no_manual_text[] = "Cannot find Lumo manual at any of\n\n";
 
 namespace {
 
+// Whether a key's other form, a code page's bytes, found `size` bytes at
+// `at` of the keyword text, stands there: bytes of a UTF-8 character are
+// that character's, so that 84h, an `a` with two dots in code page 437,
+// never finds the second byte of the capital one in UTF-8 (C3 84).
+bool form_stands_at(const char* keywords, std::size_t keywords_size, const char* at,
+                    std::size_t size) {
+  return !in_utf8_character(reinterpret_cast<const unsigned char*>(keywords), keywords_size,
+                            static_cast<std::size_t>(at - keywords), size);
+}
+
 // The keys are tested in the order given; the first that occurs anywhere in
-// the `size` bytes of the keyword text chooses the heading. Keyword texts
+// the `size` bytes of the keyword text chooses the heading. Keys from
+// `first_form` on are other forms of the keys before them. Keyword texts
 // are short: each place of a key's first byte is tried in turn, and a key
 // is compared only as far as it agrees, so its length is never needed.
-bool heading_matches(const char* keywords, std::size_t size, char* const* keys, int key_count) {
+bool heading_matches(const char* keywords, std::size_t size, char* const* keys, int key_count,
+                     int first_form) {
   const char* const end = keywords + size;
   for (int i = 0; i < key_count; ++i) {
     const char* const key = keys[i];
@@ -29,7 +42,7 @@ bool heading_matches(const char* keywords, std::size_t size, char* const* keys, 
       std::size_t n = 1;
       while (key[n] != '\0' && p[n] == key[n])
         ++n;
-      if (key[n] == '\0') return true;
+      if (key[n] == '\0' && (i < first_form || form_stands_at(keywords, size, p, n))) return true;
     }
   }
   return false;
@@ -61,8 +74,9 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 
 // Shows every matching section to the end of the manual; false when the run
 // must stop first.
-bool scan(manual_reader& reader, console& con, char* const* keys, int key_count) {
-  if (!heading_matches(frame_keyword_text, sizeof frame_keyword_text - 1, keys, key_count)) {
+bool scan(manual_reader& reader, console& con, char* const* keys, int key_count, int first_form) {
+  if (!heading_matches(frame_keyword_text, sizeof frame_keyword_text - 1, keys, key_count,
+                       first_form)) {
     reader.pass_over_frames();
   }
   // The keyword text is the line upper-cased, so a star line in which no key
@@ -74,7 +88,7 @@ bool scan(manual_reader& reader, console& con, char* const* keys, int key_count)
   line_buffer keywords;
   while (reader.read_star_line(line)) {
     const std::size_t size = make_keyword_text(line, keywords);
-    if (heading_matches(keywords, size, keys, key_count) &&
+    if (heading_matches(keywords, size, keys, key_count, first_form) &&
         !show_section(reader, con, line, keywords)) {
       return false;
     }
@@ -96,7 +110,8 @@ const manual_place* open_manual_place(host& h, const char* root) {
   return place != std::end(manual_places) ? place : nullptr;
 }
 
-int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual_block block) {
+int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual_block block,
+                int first_form) {
   console con(h);
   if (argc < 2) {
     write_stderr_text(h, no_key_text);
@@ -122,7 +137,8 @@ int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual
   bool finished = false;
   {
     manual_reader reader(h, block);
-    finished = scan(reader, con, keys, key_count);
+    // Counted from the first key, as the keys are.
+    finished = scan(reader, con, keys, key_count, first_form - 1);
   }
   h.close_manual();
   finished = finished && con.pause_for_key();

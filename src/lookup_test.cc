@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,16 +29,16 @@ struct run_result {
 };
 
 run_result run(fake_host& h, std::vector<std::string> keys,
-               std::size_t block_size = large_manual_block_size) {
+               std::size_t block_size = large_manual_block_size, int first_form = INT_MAX) {
   std::vector<char*> argv;
   std::string name = "zelman";
   argv.push_back(&name[0]);
   for (std::string& key : keys)
     argv.push_back(&key[0]);
   std::vector<char> block(block_size);
-  const int status =
-      lookup_main(static_cast<int>(argv.size()), argv.data(), h,
-                  path_syntax{"/root", '/', "/", nullptr}, {block.data(), block.size()});
+  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h,
+                                 path_syntax{"/root", '/', "/", nullptr},
+                                 {block.data(), block.size()}, first_form);
   return {status, h.out, h.err};
 }
 
@@ -287,6 +288,46 @@ TEST(lookup, matches_the_plain_scan_on_random_manuals) {
     ASSERT_EQ(r.out, plain.out) << "round " << round << ", keys" << described << ", a block of "
                                 << block << ", reads of " << h.manual.read_limit;
     ASSERT_EQ(r.err, plain.err) << "round " << round;
+  }
+}
+
+// The same with keys that stand for a code page's form of others, on
+// manuals of UTF-8 characters, their pieces and bytes of code page 437: a
+// form matches only where none of its bytes belongs to a character.
+TEST(lookup, forms_match_as_the_plain_scan_on_random_manuals) {
+  std::mt19937 random(20261224);
+  const std::vector<std::string> pieces = {
+      "*",        "* ",           "\n",       "\r\n",         " ",
+      "a",        "\x84",         "\x94",     "\xC3",         "\xE2",
+      "\xC3\x84", "\xC3\xA4",     "\xE2\x94", "\xE2\x94\x80", "\xF0\x9F\x98",
+      "\x80",     "\xC3\x84\x84", frame,      "* A\x84 *",    "*\xC4\x84\n"};
+  const std::vector<std::string> key_choices = {"\x84",     "\x94", "\x80",     "a\x84",
+                                                "\x84\x84", "\xC3", "\xC3\x84", "\xE2\x94",
+                                                "\x94\x80", "a",    "*",        ""};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int size = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 2000 : 200)(random);
+    while (static_cast<int>(text.size()) < size)
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    std::vector<std::string> keys(1 + random() % 3);
+    for (std::string& key : keys)
+      key = key_choices[std::uniform_int_distribution<std::size_t>(0,
+                                                                   key_choices.size() - 1)(random)];
+    const std::size_t first_form = random() % (keys.size() + 1);
+    const std::size_t block = round % 2 == 0
+                                  ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
+                                  : large_manual_block_size;
+    fake_host h(text);
+    const run_result r = run(h, keys, block, static_cast<int>(first_form) + 1);
+
+    fake_host plain;
+    {
+      console con(plain);
+      for (const std::string& line : plain_lookup_lines(text, keys, first_form))
+        con.show_line(line.c_str());
+      con.pause_for_key();
+    }
+    ASSERT_EQ(r.out, plain.out) << "round " << round << ", forms from key " << first_form;
   }
 }
 

@@ -4,6 +4,8 @@
 
 int main(int argc, char** argv) {
   system_arguments(argc, argv);
+  // The keys as typed; add_key_forms puts their other forms after them.
+  const int first_form = argc;
   add_key_forms(argc, argv);
-  return lookup_main(argc, argv, system_host(), system_paths, system_manual_block());
+  return lookup_main(argc, argv, system_host(), system_paths, system_manual_block(), first_form);
 }

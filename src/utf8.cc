@@ -39,6 +39,19 @@ utf8_character read_utf8(const unsigned char* text, std::size_t size) {
   return {utf8_character::form::whole, length, code};
 }
 
+bool in_utf8_character(const unsigned char* text, std::size_t size, std::size_t at,
+                       std::size_t count) {
+  // A character is told by its lead byte alone, never by what stands
+  // before it, so the reading may begin up to three bytes back.
+  std::size_t i = at < 3 ? 0 : at - 3;
+  while (i < at + count && i < size) {
+    const utf8_character c = read_utf8(text + i, size - i);
+    if (c.kind == utf8_character::form::whole && c.size > 1 && i + c.size > at) return true;
+    i += c.size;
+  }
+  return false;
+}
+
 std::size_t put_utf8(char16_t c, char* out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);

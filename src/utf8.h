@@ -23,6 +23,12 @@ struct utf8_character {
 // are broken.
 utf8_character read_utf8(const unsigned char* text, std::size_t size);
 
+// Whether one of the `count` bytes from `at` of the `size` bytes at `text`
+// is part of a well-formed character of two bytes or more, the text read
+// as UTF-8 from its start.
+bool in_utf8_character(const unsigned char* text, std::size_t size, std::size_t at,
+                       std::size_t count);
+
 // Writes the UTF-8 form of `c`, a character of the basic plane; returns
 // its size, at most 3.
 std::size_t put_utf8(char16_t c, char* out);

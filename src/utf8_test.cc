@@ -68,4 +68,40 @@ TEST(utf8, writes_characters_of_the_basic_plane) {
   }
 }
 
+struct within_case {
+  const char* name;
+  std::string text;
+  std::size_t at;
+  std::size_t count;
+  bool inside;
+};
+
+TEST(utf8, tells_bytes_of_a_character_from_bytes_alone) {
+  const std::vector<within_case> cases = {
+      {"ASCII is no character of several bytes", "ab", 0, 2, false},
+      {"second byte of two", "A\xc3\x84Z", 2, 1, true},
+      {"lead byte", "A\xc3\x84Z", 1, 1, true},
+      {"after the character", "A\xc3\x84Z", 3, 1, false},
+      {"a span that ends in one", "A\xc3\x84Z", 0, 2, true},
+      {"middle of three", "\xe2\x94\x80", 1, 1, true},
+      {"last of four, its lead three back", "x\xf0\x9f\x98\x80", 4, 1, true},
+      {"a continuation alone", "A\x84Z", 1, 1, false},
+      {"two continuations", "\x84\x84", 0, 2, false},
+      {"cut short by the text's end", "A\xe2\x94", 2, 1, false},
+      {"broken by an ASCII byte", "\xe2\x94 ", 1, 1, false},
+      {"broken by a new lead", "\xc3\xc3\x84", 0, 1, false},
+      {"the character after the broken lead", "\xc3\xc3\x84", 2, 1, true},
+      {"overlong", "\xc0\x84", 1, 1, false},
+      {"surrogate", "\xed\xa0\x80", 1, 2, false},
+      {"after a character of four", "\xf0\x9f\x98\x80\x80", 4, 1, false},
+      {"C1 control, well-formed", "\xc2\x9b", 1, 1, true},
+  };
+  for (const within_case& c : cases) {
+    EXPECT_EQ(in_utf8_character(reinterpret_cast<const unsigned char*>(c.text.data()),
+                                c.text.size(), c.at, c.count),
+              c.inside)
+        << c.name;
+  }
+}
+
 }  // namespace

@@ -110,3 +110,15 @@ std::size_t translate_win32_key(const win32_key_event& event, unsigned char dos[
   }
   return event.character == 0 ? 0 : dos_plain_key(dos, cp437_byte(event.character));
 }
+
+std::size_t win32_keyboard::translate(const win32_key_event& event, unsigned char dos[2]) {
+  // Only a key down moves on: each half may come with a release of its
+  // own, and the halves of one character stand next to each other.
+  if (event.key_down) {
+    const char16_t c = event.character;
+    const bool second_half = after_first_half_ && c >= 0xDC00 && c <= 0xDFFF;
+    after_first_half_ = c >= 0xD800 && c <= 0xDBFF;
+    if (second_half) return 0;
+  }
+  return translate_win32_key(event, dos);
+}

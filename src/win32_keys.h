@@ -50,4 +50,17 @@ constexpr std::uint16_t f12 = 0x7B;
 // or Ctrl alone, Alt with a keypad digit while a character is composed).
 std::size_t translate_win32_key(const win32_key_event& event, unsigned char dos[2]);
 
+// The key presses of a run of key events. A character beyond the basic
+// plane, an emoji say, comes as two events, its UTF-16 halves: the first
+// half is the key press, and the second, straight after it, none of its
+// own. A half that comes alone is a key press too.
+class win32_keyboard {
+ public:
+  // As translate_win32_key, for the next event of the run.
+  std::size_t translate(const win32_key_event& event, unsigned char dos[2]);
+
+ private:
+  bool after_first_half_ = false;  // the last key down was a pair's first half
+};
+
 #endif  // ZELMAN_WIN32_KEYS_H_

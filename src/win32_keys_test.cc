@@ -132,4 +132,38 @@ TEST(win32_keys, characters_beyond_ascii_give_their_code_page_437_byte) {
     EXPECT_EQ(cp437_byte(c.first), c.second) << std::hex << static_cast<unsigned>(c.first);
 }
 
+// Each run of events, and the key presses it makes.
+struct run_case {
+  const char* name;
+  std::vector<win32_key_event> events;
+  std::vector<std::string> keys;
+};
+
+TEST(win32_keys, a_character_beyond_the_basic_plane_is_one_key) {
+  const win32_key_event high = down(0, 0, 0xD83D);  // U+1F600, an emoji, in two halves
+  const win32_key_event low = down(0, 0, 0xDE00);
+  const win32_key_event x = down('X', 0x2D, u'x');
+  const std::vector<run_case> cases = {
+      {"a pair", {high, low}, {"?"}},
+      {"a pair, each half released", {high, up(high), low, up(low)}, {"?"}},
+      {"a pair, released together", {high, low, up(high), up(low)}, {"?"}},
+      {"two pairs", {high, low, high, low}, {"?", "?"}},
+      {"a first half alone", {high, x}, {"?", "x"}},
+      {"a second half alone", {x, low}, {"x", "?"}},
+      {"two first halves", {high, high, low}, {"?", "?"}},
+      {"a second half after a pair", {high, low, low}, {"?", "?"}},
+      {"a key between the halves", {high, x, low}, {"?", "x", "?"}},
+  };
+  for (const run_case& c : cases) {
+    win32_keyboard keyboard;
+    std::vector<std::string> keys;
+    for (const win32_key_event& event : c.events) {
+      unsigned char dos[2] = {0xEE, 0xEE};
+      const std::size_t size = keyboard.translate(event, dos);
+      if (size != 0) keys.emplace_back(reinterpret_cast<const char*>(dos), size);
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 // to it.
 #include "win32_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "colour_code.h"
+#include "cp437.h"
 #include "utf8.h"
 
 namespace {
@@ -68,4 +72,19 @@ std::size_t remove_colour_codes(char16_t* text, std::size_t size) {
     }
   }
   return n;
+}
+
+bool is_dos_code_page(unsigned page) {
+  // The code pages of one byte a character that DOS shipped for its
+  // console, Latin, Greek, Cyrillic, Baltic, Hebrew and Arabic; its code
+  // pages of two bytes would cut a character in two at every byte.
+  static const unsigned pages[] = {437, 720, 737, 775, 850, 852, 855, 857, 858,
+                                   860, 861, 862, 863, 864, 865, 866, 869};
+  return std::find(std::begin(pages), std::end(pages), page) != std::end(pages);
+}
+
+char16_t code_page_glyph(unsigned char byte, char16_t read) {
+  const bool control = read < 0x20 || (read >= 0x7F && read <= 0x9F);
+  const bool half = read >= 0xD800 && read <= 0xDFFF;
+  return control || half ? cp437_high[byte - 0x80] : read;
 }

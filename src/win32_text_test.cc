@@ -81,4 +81,33 @@ TEST(win32_text, removes_colour_codes_and_keeps_other_escapes) {
   EXPECT_EQ(text, u"green \x1b[2J.\x1b[");
 }
 
+TEST(win32_text, draws_through_the_dos_code_pages_alone) {
+  for (const unsigned page : {437U, 737U, 850U, 852U, 866U, 869U})
+    EXPECT_TRUE(is_dos_code_page(page)) << page;
+  // UTF-8, none, Windows's own, and DOS's code pages of two bytes.
+  for (const unsigned page : {65001U, 0U, 1252U, 1251U, 932U, 936U})
+    EXPECT_FALSE(is_dos_code_page(page)) << page;
+}
+
+TEST(win32_text, a_byte_without_a_character_of_its_code_page_shows_as_in_code_page_437) {
+  const struct {
+    unsigned char byte;
+    char16_t read;
+    char16_t shown;
+  } cases[] = {
+      {0xC7, 0x00C3, 0x00C3},  // code page 850's Ã
+      {0xB3, 0x2502, 0x2502}, {0xFF, 0x00A0, 0x00A0},
+      {0xC7, 0, 0x255F},       // no character: code page 437's ╟
+      {0x9B, 0x009B, 0x00A2},  // a C1 control code: ¢
+      {0x80, 0x0080, 0x00C7}, {0x9F, 0x009F, 0x0192},
+      {0x81, 0x001B, 0x00FC},  // Esc
+      {0xA0, 0x007F, 0x00E1},  // DEL
+      {0xE0, 0xD800, 0x03B1},  // half of a pair
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(code_page_glyph(c.byte, c.read), c.shown)
+        << std::hex << static_cast<unsigned>(c.byte) << " " << static_cast<unsigned>(c.read);
+  }
+}
+
 }  // namespace

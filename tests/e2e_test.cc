@@ -1,10 +1,14 @@
 // End-to-end tests of the zelman binary: golden cases compared byte for
 // byte, and runs with standard streams that fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_zelman.h"
@@ -42,10 +46,13 @@ struct fixture_run {
 
 // A manual of DOS days holds code page 437; a newer one UTF-8. In a UTF-8
 // locale a key is tried in code page 437 too, where all its characters are
-// there; a section is still shown once.
+// there, but never finds a piece of a UTF-8 character; a section is still
+// shown once.
 TEST(keys, beyond_ascii_find_a_code_page_437_heading_in_a_utf8_locale) {
   const std::string cp437 = frame + "\n* CAF\x82 \xC4 * code page 437\n" + frame + "\none\n";
   const std::string utf8 = frame + "\n* CAF\xC3\xA9 * UTF-8\n" + frame + "\ntwo\n";
+  // A-umlaut is C3 84 in UTF-8, and 84h is a-umlaut in code page 437.
+  const std::string capital = frame + "\n* \xC3\x84RGER * UTF-8\n" + frame + "\nfour\n";
   const std::string latin1 = frame + "\n* CAF\xE9 * Latin-1\n" + frame + "\nthree\n";
   const struct {
     const char* locale;
@@ -55,8 +62,9 @@ TEST(keys, beyond_ascii_find_a_code_page_437_heading_in_a_utf8_locale) {
       {"LC_ALL=C", utf8},
   };
   for (const auto& c : cases) {
-    // "café" and "─" (C4h in code page 437) both match the first section.
-    fixture_run r(cp437 + utf8 + latin1, {"caf\xC3\xA9", "\xE2\x94\x80"});
+    // "café" and "─" (C4h in code page 437) both match the first section;
+    // "ä" finds no section.
+    fixture_run r(cp437 + utf8 + capital + latin1, {"caf\xC3\xA9", "\xE2\x94\x80", "\xC3\xA4"});
     r.request.env = {c.locale};
     EXPECT_EQ(run_zelman(r.request).status, 0) << c.locale;
     EXPECT_EQ(r.out(), c.shown) << c.locale;
@@ -137,6 +145,38 @@ TEST(faults, directory_in_the_manual_place_counts_as_missing) {
   EXPECT_EQ(run_zelman(request).status, 1);
   EXPECT_EQ(read_file(dir.file("stdout")), "");
   EXPECT_EQ(read_file(dir.file("stderr")).substr(0, 34), "Cannot find Lumo manual at any of\n");
+}
+
+// Another program may have left standard output non-blocking: a full pipe
+// then refuses a write until its reader catches up, which is waited for
+// rather than taken for lost output.
+TEST(faults, non_blocking_pipe_is_waited_for) {
+  std::string manual = frame + "\n* TOPIC * long\n" + frame + "\n";
+  for (int n = 0; n < 3000; ++n)
+    manual += std::string(60, static_cast<char>('a' + n % 26)) + "\n";
+  fixture_run r(manual);
+  ASSERT_EQ(run_zelman(r.request).status, 0);
+  const std::string expected = r.out();
+  ASSERT_GT(expected.size(), std::size_t{2} * 65536);  // more than a pipe holds
+
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+  std::string got;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pipe fills first
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+  });
+  r.request.out_descriptor = ends[1];
+  const run_outcome outcome = run_zelman(r.request);
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
 }
 
 // A device is written unbuffered; the run goes through every page to the

@@ -26,8 +26,9 @@ class fake_host final : public host {
   bool cr_lf = false;  // what line_ends_in_cr_lf tells
   // What terminal_rows tells, one entry a call, the last for the rest.
   std::vector<int> rows = {0};
-  bool utf8 = false;       // what terminal_takes_utf8 tells
-  bool pc_screen = false;  // what terminal_is_pc_screen tells
+  bool utf8 = false;                       // what terminal_takes_utf8 tells
+  bool pc_screen = false;                  // what terminal_is_pc_screen tells
+  const char16_t* code_page = cp437_high;  // what terminal_code_page tells
   // Every set_keyboard_mode call, in order.
   std::vector<keyboard_mode> modes;
   // Accepts this many bytes on standard output, then fails every write.
@@ -42,11 +43,12 @@ class fake_host final : public host {
   // Every write to either stream, in order, marked 'o' or 'e', and every
   // keyboard mode set, marked 'm' with the mode's number.
   std::vector<std::pair<char, std::string>> events;
-  // Every set_colour_reset and set_prompt_shown call: how many events came
-  // before it, and "colours", "no colours", "prompt" or "no prompt".
+  // Every set_colour_reset, show_prompt and erase_prompt call: how many
+  // events came before it, and "colours", "no colours", "prompt" or "no
+  // prompt".
   std::vector<std::pair<std::size_t, std::string>> told;
   const char* colour_reset = nullptr;  // what set_colour_reset last told
-  const char* prompt = nullptr;        // and set_prompt_shown
+  const char* prompt = nullptr;        // the prompt standing, and its eraser
   const char* eraser = nullptr;
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
@@ -74,6 +76,7 @@ class fake_host final : public host {
   int terminal_rows() override { return rows[std::min(rows_asked_++, rows.size() - 1)]; }
   bool terminal_takes_utf8() override { return utf8; }
   bool terminal_is_pc_screen() override { return pc_screen; }
+  const char16_t* terminal_code_page() override { return code_page; }
 
   bool write_stdout(const char* text, std::size_t size) override {
     stdout_writes.push_back(size);
@@ -86,6 +89,13 @@ class fake_host final : public host {
     transcript.append(text, size);
     events.emplace_back('o', std::string(text, size));
     return true;
+  }
+
+  // A glyph shows in `out` and the transcript as "<glyph XXh>".
+  bool write_stdout_glyph(unsigned char c) override {
+    static const char digits[] = "0123456789ABCDEF";
+    const std::string glyph = std::string("<glyph ") + digits[c >> 4] + digits[c & 15] + "h>";
+    return write_stdout(glyph.data(), glyph.size());
   }
 
   const char* write_error() override { return "No space left on device"; }
@@ -114,10 +124,18 @@ class fake_host final : public host {
     told.emplace_back(events.size(), reset != nullptr ? "colours" : "no colours");
   }
 
-  void set_prompt_shown(const char* shown, const char* its_eraser) override {
+  void show_prompt(const char* shown, const char* its_eraser) override {
+    told.emplace_back(events.size(), "prompt");
+    host::show_prompt(shown, its_eraser);
     prompt = shown;
     eraser = its_eraser;
-    told.emplace_back(events.size(), shown != nullptr ? "prompt" : "no prompt");
+  }
+
+  void erase_prompt(const char* its_eraser) override {
+    told.emplace_back(events.size(), "no prompt");
+    host::erase_prompt(its_eraser);
+    prompt = nullptr;
+    eraser = nullptr;
   }
 
  private:

@@ -68,6 +68,15 @@ extern "C" void pass_hang_up_on(int) {
   kill(-shell_job, SIGHUP);
 }
 
+// The terminal, in the shell's process; `fg` there hands it to the job and
+// continues it.
+volatile int shell_terminal = -1;
+
+extern "C" void bring_job_forward(int) {
+  tcsetpgrp(shell_terminal, shell_job);
+  kill(-shell_job, SIGCONT);
+}
+
 // One run of zelman as a job of a small shell on a pseudo-terminal: the
 // shell leads the terminal's session and waits for the job, which is in a
 // process group of its own in the foreground, so that it can be stopped as
@@ -90,6 +99,10 @@ struct terminal_options {
   // window runs it with no shell: its process group is orphaned, so the
   // system stops it for no SIGTSTP.
   bool leads_session = false;
+  // The shell takes the terminal back whenever the job stops, as shells
+  // do, and hands it back at bring_to_foreground; a SIGCONT sent meanwhile
+  // continues the job in the background, as `bg` does.
+  bool job_control = false;
 };
 
 class terminal_run {
@@ -188,11 +201,16 @@ class terminal_run {
       if (!options.leads_session) setpgid(job, job);
       close(master_);  // the terminal hangs up when the test closes its side
       shell_job = job;
+      shell_terminal = slave_;
       signal(SIGHUP, pass_hang_up_on);
+      signal(SIGUSR1, bring_job_forward);
       if (write(job_pipe[1], &job, sizeof job) != sizeof job) _exit(125);
       int status = 0;
-      while (waitpid(job, &status, 0) != job) {
-        // interrupted by the hang-up: wait on
+      for (;;) {
+        // Interrupted by a hang-up or by `fg`: wait on.
+        if (waitpid(job, &status, options.job_control ? WUNTRACED : 0) != job) continue;
+        if (!WIFSTOPPED(status)) break;
+        tcsetpgrp(slave_, getpgrp());
       }
       _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
@@ -298,8 +316,15 @@ class terminal_run {
   }
   void set_settings(const termios& settings) { tcsetattr(slave_, TCSANOW, &settings); }
 
-  // Lets output held by output_held go.
+  // Holds the terminal's output, as XOFF does, and lets it go again.
+  void hold_output() { tcflow(slave_, TCOOFF); }
   void release_output() { tcflow(slave_, TCOON); }
+
+  // `fg`, to the shell of a job_control run.
+  void bring_to_foreground() { kill(shell_, SIGUSR1); }
+  // Whether the program's process group is the terminal's foreground one;
+  // the master side tells it to any process.
+  bool in_foreground() { return tcgetpgrp(master_) == job_; }
 
   void type(const std::string& keys) {
     if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
@@ -339,6 +364,7 @@ class terminal_run {
   }
 
   bool settings_as_before() { return same_settings(before_, settings()); }
+  const termios& settings_before() const { return before_; }
 
   std::string stdout_file() { return read_file(dir_.file("stdout")); }
 
@@ -578,7 +604,9 @@ TEST(terminal, colour_code_cut_at_80_leaves_no_colour_behind) {
 }
 
 TEST(terminal, escape_sequences_are_drawn_not_obeyed) {
-  const std::string manual = box("\x1b]0;stolen\x07title\n\x1b[2Jkept\x01\n");
+  // A font, which on the Linux console switches the character set, is no colour.
+  const std::string manual =
+      box("\x1b]0;stolen\x07title\n\x1b[2Jkept\x01\n\x1b[11;1mfont\x1b[0m\n");
   for (const auto& c : {std::make_pair(std::string("C.UTF-8"), std::string("\u2190")),
                         std::make_pair(std::string("C"), std::string("?"))}) {
     terminal_run t(manual, {"box"}, sized(80, 25, c.first));
@@ -586,6 +614,8 @@ TEST(terminal, escape_sequences_are_drawn_not_obeyed) {
     EXPECT_EQ(t.row(0), frame) << c.first;  // the screen was not cleared
     EXPECT_EQ(t.row(3), c.second + "]0;stolentitle") << c.first;
     EXPECT_EQ(t.row(4), c.second + "[2Jkept" + (c.first == "C" ? "?" : "\u263A")) << c.first;
+    EXPECT_EQ(t.row(5), c.second + "[11;1mfont") << c.first;
+    EXPECT_FALSE(t.cell_coloured(5, 1)) << c.first;
     EXPECT_EQ(t.title(), "") << c.first;
     t.type(" ");
     EXPECT_EQ(t.wait_for_end(), 0);
@@ -853,7 +883,9 @@ TEST(terminal, c1_control_codes_are_drawn_not_obeyed) {
 }
 
 TEST(terminal, signal_keys_at_the_prompt_are_keys) {
-  for (const std::string key : {"\x03", "\x1b", "\x1a", "\x1c"}) {
+  // Ctrl-C, Esc, Ctrl-Z, Ctrl-\, and Ctrl-S and Ctrl-Q, which flow control
+  // would take for its own.
+  for (const std::string key : {"\x03", "\x1b", "\x1a", "\x1c", "\x13", "\x11"}) {
     terminal_run t(long_section(30), {"long"});
     ASSERT_TRUE(t.wait_for_prompt());
     t.type(key);
@@ -908,6 +940,84 @@ TEST(terminal, signals_at_the_prompt_erase_it_and_restore_the_terminal) {
     EXPECT_EQ(t.cursor_row(), 24) << "signal " << sig;
     EXPECT_EQ(t.row(23), "line 21") << "signal " << sig;
   }
+}
+
+TEST(terminal, signal_while_the_eraser_waits_for_the_terminal_still_erases_the_prompt) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGTSTP}) {
+    terminal_run t(long_section(30), {"long"});
+    ASSERT_TRUE(t.wait_for_prompt());
+    t.hold_output();
+    t.type("x");
+    // The key is read, and the eraser's write waits for the held terminal.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t.signal_program(sig);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    t.release_output();
+    if (sig == SIGTSTP) {
+      // Stopped with the prompt gone, as the shell is to find the screen.
+      ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
+      EXPECT_EQ(t.screen_text().find(prompt), std::string::npos) << t.screen_text();
+      EXPECT_TRUE(t.settings_as_before());
+      t.signal_program(SIGCONT);
+      ASSERT_TRUE(t.wait_until([&] { return t.row(23) == "line 30"; })) << t.screen_text();
+      ASSERT_TRUE(t.wait_for_prompt());
+      t.type("q");
+      EXPECT_EQ(t.wait_for_end(), 1);
+      EXPECT_TRUE(t.settings_as_before());
+      continue;
+    }
+    EXPECT_EQ(t.wait_for_end(), 128 + sig);
+    EXPECT_EQ(t.screen_text().find(prompt), std::string::npos) << "signal " << sig;
+    EXPECT_EQ(t.row(23), "line 21") << "signal " << sig;
+    EXPECT_TRUE(t.settings_as_before()) << "signal " << sig;
+  }
+}
+
+// After a stop the shell edits its command line with settings of its own;
+// the program continued in the background (bg, or a SIGCONT sent to it while
+// stopped) finds them, and must not take them for those to put back.
+TEST(terminal, settings_of_the_shell_after_bg_are_not_taken_for_the_found_ones) {
+  terminal_options options;
+  options.job_control = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  ASSERT_TRUE(t.wait_for_prompt());
+  const termios before = t.settings_before();
+  t.signal_program(SIGTSTP);
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped() && !t.in_foreground(); }));
+  ASSERT_TRUE(t.settings_as_before());
+  termios shell = before;
+  shell.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  shell.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  t.set_settings(shell);
+  t.signal_program(SIGCONT);
+  // In the background the prompt's read stops it again, the terminal untouched.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped(); })) << t.screen_text();
+  EXPECT_TRUE(same_settings(t.settings(), shell));
+  // `fg`: the shell puts its own settings for programs back and hands the terminal over.
+  t.set_settings(before);
+  t.bring_to_foreground();
+  ASSERT_TRUE(t.wait_for_prompt()) << t.screen_text();
+  EXPECT_EQ(t.row(24), prompt);
+  t.type("q");
+  EXPECT_EQ(t.wait_for_end(), 1);
+  EXPECT_TRUE(t.settings_as_before());
+}
+
+// Ended in the background, it leaves the terminal to the shell that has it
+// rather than set it from there, which would only stop it again.
+TEST(terminal, end_in_the_background_leaves_the_terminal_to_its_owner) {
+  terminal_options options;
+  options.job_control = true;
+  terminal_run t(long_section(30), {"long"}, options);
+  ASSERT_TRUE(t.wait_for_prompt());
+  t.signal_program(SIGTSTP);
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped() && !t.in_foreground(); }));
+  t.signal_program(SIGTERM);  // kept for it until it goes on
+  t.signal_program(SIGCONT);
+  EXPECT_EQ(t.wait_for_end(), 128 + SIGTERM);
+  EXPECT_TRUE(t.settings_as_before());
+  EXPECT_EQ(t.screen_text().find(prompt), std::string::npos);
 }
 
 TEST(terminal, closed_pipe_ends_the_run_with_the_terminal_restored) {

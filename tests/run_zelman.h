@@ -66,6 +66,9 @@ struct run_request {
   std::vector<std::string> args;
   stream_target in{"/dev/null"};
   stream_target out;
+  // A descriptor of the test's own to be standard output as it is, in
+  // place of `out`: a pipe's end set non-blocking, say. -1: none.
+  int out_descriptor = -1;
   stream_target err;
   // The largest file the run may write, in bytes; a write past it fails
   // with EFBIG, as on a full disk. Negative: no limit.
@@ -97,7 +100,11 @@ inline run_outcome run_zelman(const run_request& request) {
       }
     };
     connect(request.in, 0, O_RDONLY);
-    connect(request.out, 1, O_WRONLY | O_CREAT | O_TRUNC);
+    if (request.out_descriptor >= 0) {
+      dup2(request.out_descriptor, 1);
+    } else {
+      connect(request.out, 1, O_WRONLY | O_CREAT | O_TRUNC);
+    }
     if (piped) {
       dup2(err_pipe[1], 2);
       close(err_pipe[0]);

@@ -340,14 +340,16 @@ TEST(command_line, keys_beyond_ascii_find_utf8_and_code_page_headings) {
   const auto section = [](const std::string& heading) {
     return frame + "\r\n* " + heading + " * title\r\n" + frame + "\r\nbody\r\n";
   };
-  // "café" and "─" (C4h in code page 437) both match the first.
+  // "café" and "─" (C4h in code page 437) both match the first; "ä" (84h)
+  // does not find the second byte of "Ä" in UTF-8 (C3 84).
   const std::string shown =
       section("CAF\x82 \xC4") + section("CAF\xC3\xA9") + section("\xE2\x94\x80");
   temp_dir dir;
-  write_file(dir.file("zelman.txt"), shown + section("CAF\xE9"));  // Latin-1: not found
+  write_file(dir.file("zelman.txt"),
+             shown + section("CAF\xE9") + section("\xC3\x84RGER"));  // Latin-1: not found
   run_request request;
   request.dir = dir.path();
-  request.args = {"caf\xC3\xA9", "\xE2\x94\x80"};
+  request.args = {"caf\xC3\xA9", "\xE2\x94\x80", "\xC3\xA4"};
   const run_outcome outcome = run_zelman(request);
   EXPECT_EQ(outcome.status, 0u);
   EXPECT_EQ(outcome.out, shown);

@@ -28,8 +28,9 @@ set(zelman_wine_root ${CMAKE_BINARY_DIR}/wine-root)
 set(zelman_wine_script ${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.sh)
 add_test(NAME wine_start COMMAND sh ${zelman_wine_script} start ${zelman_wine_prefix} ${zelman_wine_root})
 add_test(NAME wine_stop COMMAND sh ${zelman_wine_script} stop ${zelman_wine_prefix} ${zelman_wine_root})
-set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+# Making a fresh wine prefix is the slowest step of all.
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT ${zelman_program_timeout})
 
 # The console as wine shows it on a pseudo-terminal, read through pyte.
 set(zelman_python "")
@@ -45,10 +46,15 @@ endforeach()
 if(NOT zelman_python)
   message(FATAL_ERROR "The console tests need python3 with pexpect and pyte")
 endif()
+# Puts a key held down into the console's input, for the console tests.
+add_executable(zelman_win32_put_keys win32_put_keys.cc)
+target_compile_options(zelman_win32_put_keys PRIVATE ${zelman_warnings})
 add_test(NAME wine_console
-  COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>)
+  COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>
+    $<TARGET_FILE:zelman_win32_put_keys>)
 list(APPEND zelman_windows_tests wine_console)
 
 set_tests_properties(${zelman_windows_tests} PROPERTIES
   FIXTURES_REQUIRED wine
+  TIMEOUT ${zelman_program_timeout}
   ENVIRONMENT "WINEPREFIX=${zelman_wine_prefix};ZELMAN_TEST_DRIVE=Y:;WINEDEBUG=-all;WINEDLLOVERRIDES=winedbg.exe=d")

@@ -11,6 +11,7 @@ import pexpect
 import pyte
 
 ZELMAN = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman.exe")
+PUT_KEYS = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman_win32_put_keys.exe")
 PROMPT = "<Press a key to continue, or q to quit>"
 FRAME = "*" * 40
 
@@ -22,14 +23,20 @@ def section(heading, body):
 class Run:
     """One run of zelman.exe in a directory of its own, on a terminal."""
 
-    def __init__(self, manual, args, columns=80, rows=25):
+    def __init__(self, manual, args, columns=80, rows=25, command=None, code_page=None):
         self.dir = tempfile.mkdtemp(prefix="zelman-console-")
         with open(os.path.join(self.dir, "zelman.txt"), "wb") as f:
             f.write(manual.encode("latin-1") if isinstance(manual, str) else manual)
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         env = dict(os.environ, LANG="C.UTF-8")
-        self.child = pexpect.spawn("wine", [ZELMAN] + args, cwd=self.dir, env=env,
+        if command is None:
+            command = [ZELMAN] + args
+        if code_page is not None:
+            # The console's code page set first, as chcp does on Windows.
+            command = ["cmd", "/c", "chcp %d >nul & Z:%s %s"
+                       % (code_page, ZELMAN.replace("/", "\\"), " ".join(args))]
+        self.child = pexpect.spawn("wine", command, cwd=self.dir, env=env,
                                    dimensions=(rows, columns))
 
     def pump(self, seconds):
@@ -79,8 +86,8 @@ def numbered(count):
 
 
 class console(unittest.TestCase):
-    def run_zelman(self, manual, args, **size):
-        run = Run(manual, args, **size)
+    def run_zelman(self, manual, args, **options):
+        run = Run(manual, args, **options)
         self.addCleanup(run.close)
         return run
 
@@ -116,6 +123,18 @@ class console(unittest.TestCase):
                 run.press(key)
                 self.assertEqual(run.status(), status)
 
+    def test_a_key_held_down_answers_a_prompt_for_each_repeat(self):
+        # One event with a repeat count of 3, put into the console's input
+        # before zelman runs: three page pauses, then the last prompt.
+        run = self.run_zelman(numbered(70), [], command=[
+            "cmd", "/c", PUT_KEYS, "x", "3", "&&", ZELMAN, "topic"])
+        self.assertTrue(run.wait_for("line 70"), run.rows())
+        self.assertTrue(run.wait_for(PROMPT))
+        self.assertTrue(run.pump(0.5))  # it waits there
+        run.press(b"q")
+        self.assertEqual(run.status(), 1)
+        self.assertNotIn("x", "".join(run.rows()))
+
     def test_keys_typed_ahead_answer_the_next_prompts(self):
         run = self.run_zelman(numbered(70), ["topic"])  # three pauses, then the last prompt
         self.assertTrue(run.wait_for(PROMPT))
@@ -125,6 +144,22 @@ class console(unittest.TestCase):
         run.press(b"d")
         self.assertEqual(run.status(), 0)
         self.assertNotIn("abc", "".join(run.rows()))
+
+    def test_a_character_beyond_the_basic_plane_is_one_key(self):
+        # Typed as one character, it reaches the program as its two UTF-16
+        # halves: one page turns, not two.
+        run = self.run_zelman(numbered(70), ["topic"])  # pages up to 21, 45, 69
+        self.assertTrue(run.wait_for(PROMPT))
+        run.press("\U0001F600".encode())
+        self.assertTrue(run.wait_for("line 45"), run.rows())
+        self.assertTrue(run.wait_for(PROMPT))
+        run.pump(0.5)
+        self.assertNotIn("line 46", run.rows())
+        run.press(b"x")
+        self.assertTrue(run.wait_for("line 69"), run.rows())
+        run.press(b"x")
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
 
     def test_a_full_row_moves_to_the_next_row_once(self):
         manual = section("WIDE * rows", ["w" * 90, "next"])  # cut to 80
@@ -162,6 +197,24 @@ class console(unittest.TestCase):
         self.assertIn("└──┘", rows)
         run.press(b"x")
         self.assertEqual(run.status(), 0)
+
+    def test_bytes_above_7f_show_in_the_console_code_page(self):
+        # CORAÇÃO and a line of glyphs as written in code page 850: a DOS
+        # code page draws them; UTF-8 draws code page 437's glyphs, as none
+        # would.
+        manual = section("CORA\x80\xc7O * title", []).encode("latin-1") + b"A\x80\xc7O \xb3\xc4 \x9b\r\n"
+        cases = [
+            (850, "AÇÃO", ["* CORAÇÃO * title", "AÇÃO │─ ø"]),
+            (65001, "ora", ["* CORAÇ╟O * title", "AÇ╟O │─ ¢"]),
+        ]
+        for code_page, key, shown in cases:
+            with self.subTest(code_page=code_page):
+                run = self.run_zelman(manual, [key], code_page=code_page)
+                self.assertTrue(run.wait_for(PROMPT))
+                rows = run.rows()
+                self.assertEqual([rows[1], rows[3]], shown, rows)
+                run.press(b"x")
+                self.assertEqual(run.status(), 0)
 
     def test_pages_fit_a_short_window(self):
         run = self.run_zelman(numbered(40), ["topic"], rows=20)

@@ -25,10 +25,6 @@ def section(key, body):
     return [FRAME, b"* " + key + b" * test", FRAME] + body
 
 
-def dos_lines(lines):
-    return b"".join(line + b"\r\n" for line in lines)
-
-
 # One section a page and more for each key that goes on, less the last
 # prompt's, which the run's end asks for.
 LONG = section(b"LONG", [b"long %d" % n for n in range(4, 24 * (len(GO_ON) - 1) + 2)])
@@ -41,33 +37,38 @@ WIDE = section(b"WIDE", [b"A" * 80, b"B" * 80 + b"C" * 20, b"after"])
 GLYPHS = bytes(b for b in range(1, 32) if b not in (7, 8, 9, 10, 13, 26, 27)) + b"\x7f"
 HIGH = bytes(range(0x80, 0x100))
 BYTES = section(b"BYTES", [GLYPHS, HIGH[:64], HIGH[64:], b"\x1b[31mred\x1b[0m plain"])
+# Escape sequences that are no colour codes, which ANSI.SYS would obey:
+# clear the screen, switch fonts, change what a key types. A colour code
+# that the cut at 80 breaks off would take the next line's first letter.
+CUT = b"x" * 77 + b"\x1b[1;32myy"
+ESCAPES = section(b"ESCAPES", [b"a\x1b[2Jb", b"\x1b[11mfont", b"\x1b[0;\"dir\";13p",
+                              b"\x1b[1;32mgreen\x1b[0m", CUT, b"next line"])
 
 
 def main():
     zelman, keys, screen = sys.argv[1:4]
-    failures = []
+    checks = dosbox.Checks()
+    check = checks.check
     with dosbox.Drive() as drive:
         for source, name in ((zelman, "ZELMAN.COM"), (keys, "KEYS.COM"), (screen, "SCREEN.COM")):
             drive.copy_in(source, name)
-        drive.write("ZELMAN.TXT", dos_lines(LONG + PAGE + WIDE + BYTES))
+        drive.write("ZELMAN.TXT", dosbox.dos_lines(LONG + PAGE + WIDE + BYTES + ESCAPES))
         lines = ["KEYS " + " ".join(GO_ON.values()), "ZELMAN >GOON.OUT long"]
         lines += dosbox.keep_status("GOON.ST") + ["KEYS"] + dosbox.keep_status("GOON.LFT")
         for number, key in enumerate(QUIT.values(), 1):
             lines += ["KEYS " + key, "ZELMAN >QUIT%d.OUT long" % number]
             lines += dosbox.keep_status("QUIT%d.ST" % number)
-        for name, key in (("PAGE", "page"), ("WIDE", "wide"), ("BYTES", "bytes")):
+        for name, key in (("PAGE", "page"), ("WIDE", "wide"), ("BYTES", "bytes"),
+                          ("ESCAPES", "escapes")):
             lines += ["CLS", "KEYS 2D78 2D78", "ZELMAN " + key, "SCREEN >%s.SCR" % name]
+        lines += ["ZELMAN >ESCAPES.OUT escapes"]
         drive.run(lines)
 
-        def check(what, got, want):
-            if got != want:
-                failures.append("%s: %r\n  expected %r" % (what, got, want))
-
-        check("keys that go on: output", drive.read("GOON.OUT"), dos_lines(LONG))
+        check("keys that go on: output", drive.read("GOON.OUT"), dosbox.dos_lines(LONG))
         check("keys that go on: status", drive.read("GOON.ST"), b"0\r\n")
         check("keys that go on: every key taken", drive.read("GOON.LFT"), b"0\r\n")
         for number, name in enumerate(QUIT, 1):
-            check(name + ": output", drive.read("QUIT%d.OUT" % number), dos_lines(LONG[:24]))
+            check(name + ": output", drive.read("QUIT%d.OUT" % number), dosbox.dos_lines(LONG[:24]))
             check(name + ": status", drive.read("QUIT%d.ST" % number), b"1\r\n")
 
         def screen(name):
@@ -87,10 +88,17 @@ def main():
               (BYTES[:3] + [GLYPHS, HIGH[:64], HIGH[64:], b"red plain"] + blank)[:25])
         attributes = dump[6 * 160 + 1:6 * 160 + 20:2]
         check("colour code", attributes, b"\x04" * 3 + b"\x07" * 7)
-    for failure in failures:
-        print("FAIL " + failure)
-    print("%d failed" % len(failures) if failures else "the console as expected")
-    return 1 if failures else 0
+        # Each Esc that begins no colour code shows as the PC's glyph for
+        # it, in its own cell; the cut colour code is left out.
+        rows, dump = screen("ESCAPES")
+        check("escape sequences drawn", rows[:7], ESCAPES[:3] + ESCAPES[3:6] + [b"green"])
+        check("colour code among them", dump[6 * 160 + 1:6 * 160 + 12:2], b"\x0a" * 5 + b"\x07")
+        check("colour code cut at 80", b"".join(dosbox.screen_rows(dump)[7:9]),
+              b"x" * 77 + b"next line" + b" " * 74)
+        # A file gets the bytes as they are, cut to 80 and with a line end there.
+        check("escape sequences in a file", drive.read("ESCAPES.OUT"),
+              dosbox.dos_lines(ESCAPES[:7] + [CUT[:80], b"next line"]))
+    return checks.report("the console as expected")
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ output=surface
 machine=svga_s3
 [cpu]
 core=normal
-cycles=max
+cycles={cycles}
 [mixer]
 nosound=true
 [speaker]
@@ -37,6 +37,29 @@ ipx=false
 def dos_text(lines):
     """Lines as a DOS text file: CR LF after each."""
     return "".join(line + "\r\n" for line in lines).encode("latin-1")
+
+
+def dos_lines(lines):
+    """Lines of bytes as DOS text: CR LF after each."""
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+class Checks:
+    """The expectations of one test, each failure kept for the report."""
+
+    def __init__(self):
+        self.failures = []
+
+    def check(self, what, got, want):
+        if got != want:
+            self.failures.append("%s: %r\n  expected %r" % (what, got, want))
+
+    def report(self, success):
+        """Prints every failure, or `success`; the test's exit status."""
+        for failure in self.failures:
+            print("FAIL " + failure)
+        print("%d failed" % len(self.failures) if self.failures else success)
+        return 1 if self.failures else 0
 
 
 def keep_status(name):
@@ -81,16 +104,18 @@ class Drive:
     def copy_in(self, source, name):
         self.write(name, open(source, "rb").read())
 
-    def run(self, lines):
-        """Runs the batch `lines` (text, in latin-1 bytes) on C:."""
+    def run(self, lines, cycles="max", time_limit=TIME_LIMIT):
+        """Runs the batch `lines` (text, in latin-1 bytes) on C:, the
+        emulated processor as fast as it goes or at a fixed number of
+        `cycles` a millisecond."""
         self.write("RUN.BAT", dos_text(["@ECHO OFF"] + lines))
         with tempfile.TemporaryDirectory(prefix="zelman-dosbox-") as home:
             config = os.path.join(home, "dosbox.conf")
             with open(config, "w") as f:
-                f.write(CONFIG)
+                f.write(CONFIG.format(cycles=cycles))
             env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
             command = [os.environ.get("ZELMAN_DOSBOX", "dosbox"), "-conf", config, "-c", "mount c " + self.path, "-c", "c:",
                        "-c", "call RUN.BAT", "-c", "exit"]
             subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=TIME_LIMIT, check=False)
+                           timeout=time_limit, check=False)
