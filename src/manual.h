@@ -85,7 +85,7 @@ class manual_reader {
   bool skip_rest_of_chunk(std::size_t room);
   // The first wanted byte of the block at or after `from`; end_ if none.
   std::size_t next_wanted(std::size_t from);
-  // Drops what is known of the wanted bytes' places, for a new block.
+  // Drops what is known of places in the block, for a new one.
   void forget_wanted();
   // Moves to the start of the line that holds the block's byte `at` (end_
   // for the block's last line), when a line feed stands between.
