@@ -9,11 +9,12 @@
 #include "manual.h"
 #include "manual_generator.h"
 #include "manual_source.h"
+#include "test_host.h"
 
 namespace {
 
 // A host that serves a manual from memory and throws its output away.
-class memory_host final : public host {
+class memory_host final : public test_host {
  public:
   explicit memory_host(const std::string& manual, output_kind kind = output_kind::device)
       : manual_(manual), kind_(kind) {}
@@ -26,17 +27,11 @@ class memory_host final : public host {
   }
   void close_manual() override { manual_.close_manual(); }
   output_kind stdout_kind() override { return kind_; }
-  bool line_ends_in_cr_lf() override { return false; }
-  int terminal_rows() override { return 0; }
-  bool terminal_takes_utf8() override { return false; }
   bool write_stdout(const char*, std::size_t size) override {
     written += size;
     return true;
   }
-  const char* write_error() override { return ""; }
-  void write_stderr(const char*, std::size_t) override {}
   int read_key_byte() override { return ' '; }
-  void set_keyboard_mode(keyboard_mode) override {}
 
   std::size_t written = 0;
 

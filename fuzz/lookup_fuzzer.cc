@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "console.h"
 #include "fake_host.h"
 #include "golden.h"
@@ -66,16 +67,10 @@ bool holds_c1(const std::string& text, bool utf8) {
 // The keys from `first_form` on stand for a code page's form of the others.
 void run(outcome& o, const std::vector<std::string>& keys, std::size_t first_form,
          std::size_t block_size = large_manual_block_size) {
-  std::vector<std::string> args = keys;
-  std::vector<char*> argv;
-  std::string name = "zelman";
-  argv.push_back(&name[0]);
-  for (std::string& a : args)
-    argv.push_back(&a[0]);
+  argument_vector args(keys);
   std::vector<char> block(block_size);
-  o.status = lookup_main(static_cast<int>(argv.size()), argv.data(), o.host,
-                         path_syntax{"/", '/', "/", nullptr}, {block.data(), block.size()},
-                         static_cast<int>(first_form) + 1);
+  o.status = lookup_main(args.argc(), args.argv(), o.host, path_syntax{"/", '/', "/", nullptr},
+                         {block.data(), block.size()}, static_cast<int>(first_form) + 1);
 }
 
 }  // namespace

@@ -634,10 +634,10 @@ std::string section_place(const section_entry& s) {
   return place;
 }
 
-bool read_open_manual(host& h, std::string& text) {
+bool read_open_manual(manual_source& source, std::string& text) {
   char block[64 * 1024];
   for (;;) {
-    const long got = h.read_manual(block, sizeof block);
+    const long got = source.read_manual(block, sizeof block);
     if (got < 0) return false;
     if (got == 0) return true;
     text.append(block, static_cast<std::size_t>(got));

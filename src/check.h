@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class host;
+class manual_source;
 
 // Where a line, or a piece of a longer one, begins in the manual: its line
 // from 1, and the character of that line it begins at, from 1 (CRs not
@@ -49,9 +49,8 @@ manual_report check_manual_text(const std::string& text);
 // for a heading that begins a piece of a long line.
 std::string section_place(const section_entry& s);
 
-// Reads the rest of the host's open manual into `text`; false on a read
-// error.
-bool read_open_manual(host& h, std::string& text);
+// Reads the rest of the open manual into `text`; false on a read error.
+bool read_open_manual(manual_source& source, std::string& text);
 
 // "FILE:LINE: warning: TEXT" and a line feed, or "FILE: error: TEXT" for the
 // manual as a whole.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -96,7 +97,7 @@ std::size_t root_size(const std::string& name) {
 // exact name or one that differs only in letter case: from where the name's
 // start says (the root when it begins with a separator, or a drive or a
 // share where paths may name them), else from the current directory.
-bool open_named(host& h, const std::string& name) {
+bool open_named(manual_source& source, const std::string& name) {
   const std::size_t begin = root_size(name);
   std::string dir = name.substr(0, begin);
   if (begin == 0) dir = current_directory;
@@ -108,8 +109,11 @@ bool open_named(host& h, const std::string& name) {
     if (c == '/' && (path.empty() || path.back() == '/')) continue;
     path += c;
   }
-  return h.open_manual_file(dir.c_str(), path.c_str());
+  return source.open_manual_file(dir.c_str(), path.c_str());
 }
+
+// Where the example manual is installed, or "" where it is not known.
+constexpr char example_manual[] = ZELMAN_EXAMPLE_MANUAL;
 
 struct checked {
   std::string name;
@@ -145,6 +149,19 @@ std::string why_not_opened(const std::string& name) {
     return "it is found only in another letter case, and that name does not open";
   }
   return std::strerror(errno);
+}
+
+// Tells, for each place before `end` whose name holds something, why that
+// is no manual zelman can use.
+void tell_passed_over(host& h, const manual_place* end) {
+  for (const manual_place* p = std::begin(manual_places); p != end; ++p) {
+    const std::string name = place_name(*p);
+    std::error_code error;
+    if (std::filesystem::symlink_status(name, error).type() !=
+        std::filesystem::file_type::not_found) {
+      complain(h, name + ": cannot open it: " + why_not_opened(name));
+    }
+  }
 }
 
 // A column of the table of contents: a TAB in it would make two, and a
@@ -192,16 +209,28 @@ int main(int argc, char** argv) {
   if (names.empty()) {
     const manual_place* const place = open_manual_place(h, system_paths.root);
     if (place == nullptr) {
+      tell_passed_over(h, std::end(manual_places));
       std::string places;
       for (int p = 0; p < manual_place_count; ++p) {
         places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
         places += place_name(manual_places[p]);
       }
       complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
+      complain(h, "copy a manual to " + place_name(manual_places[0]) + " to use it here, or to " +
+                      place_name(manual_places[2]) +
+                      " to use it everywhere (creating the folder takes root on POSIX)");
+      std::error_code error;
+      if (example_manual[0] != '\0' && std::filesystem::exists(example_manual, error)) {
+        complain(h,
+                 std::string("the example manual, which documents zelman, is ") + example_manual);
+      }
       return status_trouble;
     }
     const std::string name = place_name(*place);
-    if (chosen == mode::check) complain(h, "checking " + name + ", the manual zelman uses here");
+    if (chosen == mode::check) {
+      tell_passed_over(h, place);
+      complain(h, "checking " + name + ", the manual zelman uses here");
+    }
     if (!check_open(h, name, done)) return status_trouble;
   }
   for (const std::string& name : names) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "manual.h"
+
 namespace {
 
 const std::string frame(40, '*');
@@ -22,13 +24,14 @@ std::vector<std::string> lines_named(const manual_report& report) {
   return named;
 }
 
-// The reader takes the manual in blocks of 256 KiB; line numbers and the
-// pieces of a long line come out the same on both sides of a block's edge.
+// The checker's reader takes the manual in blocks of
+// large_manual_block_size; line numbers and the pieces of a long line come
+// out the same on both sides of a block's edge.
 TEST(check, counts_lines_across_the_readers_blocks) {
   std::string manual = box("ONE");
   const std::string body = "A body line of some length, as manuals have them.\n";
   std::size_t lines = 3;
-  while (manual.size() < 256 * 1024 - 120) {
+  while (manual.size() < large_manual_block_size - 120) {
     manual += body;
     ++lines;
   }

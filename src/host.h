@@ -26,7 +26,7 @@ constexpr int no_key = -1;
 enum class keyboard_mode {
   as_found,  // as it was when the program started: the state of every end
   output,    // text is being written: no echo and no line editing, keys typed
-             // ahead are kept, and Ctrl-C ends the run as it did on DOS
+             // ahead are kept, and Ctrl-C ends the run as it does on DOS
   prompt,    // waiting for a key: as for output, and every key is a key,
              // Ctrl-C, Ctrl-Z and the other signal keys included
 };

@@ -89,24 +89,12 @@ bool same_ignoring_ascii_case(const char* a, const char* b) {
   }
 }
 
-// Finds the entry of the directory `dir` to use for `name`: the first entry
-// in byte order equal to it without regard to ASCII case, written back to
-// `name`. DOS names have no letter case, so a manual copied as ZELMAN.TXT
-// must still be found.
-bool find_entry_nocase(const char* dir, char (&name)[NAME_MAX + 1]) {
-  DIR* listing = opendir(dir);
-  if (listing == nullptr) return false;
-  char best[NAME_MAX + 1] = "";
-  while (const dirent* entry = readdir(listing)) {
-    if (same_ignoring_ascii_case(entry->d_name, name) &&
-        (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0)) {
-      std::memcpy(best, entry->d_name, std::strlen(entry->d_name) + 1);
-    }
-  }
-  closedir(listing);
-  if (best[0] == '\0') return false;
-  std::memcpy(name, best, std::strlen(best) + 1);
-  return true;
+// Whether `path` names a directory, links followed; -1 when it names
+// nothing that can be looked at, with the reason in errno.
+int is_directory(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  return S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
 // Appends "/" and `name` to the path `full` of `used` bytes; false when it
@@ -121,6 +109,34 @@ bool append_component(char (&full)[PATH_MAX], std::size_t& used, const char* nam
   return true;
 }
 
+// Finds the entry of the directory `full` to use for `name`: the first entry
+// in byte order equal to it without regard to ASCII case that is a
+// directory, or that is not one, as `directory` asks, written back to
+// `name`. DOS names have no letter case, so a manual copied as ZELMAN.TXT
+// must still be found, and a directory is no manual, nor a file a
+// directory. `full` is left as it was.
+bool find_entry_nocase(char (&full)[PATH_MAX], char (&name)[NAME_MAX + 1], bool directory) {
+  DIR* listing = opendir(full);
+  if (listing == nullptr) return false;
+  const std::size_t dir_size = std::strlen(full);
+  char best[NAME_MAX + 1] = "";
+  while (const dirent* entry = readdir(listing)) {
+    if (!same_ignoring_ascii_case(entry->d_name, name) ||
+        (best[0] != '\0' && std::strcmp(entry->d_name, best) >= 0)) {
+      continue;
+    }
+    std::size_t used = dir_size;
+    const bool fits = append_component(full, used, entry->d_name, std::strlen(entry->d_name));
+    const bool kind_wanted = fits && is_directory(full) == (directory ? 1 : 0);
+    full[dir_size] = '\0';
+    if (kind_wanted) std::memcpy(best, entry->d_name, std::strlen(entry->d_name) + 1);
+  }
+  closedir(listing);
+  if (best[0] == '\0') return false;
+  std::memcpy(name, best, std::strlen(best) + 1);
+  return true;
+}
+
 // Not blocking on the open keeps a FIFO in the manual's place from hanging
 // the program.
 int open_for_reading(const char* path) {
@@ -129,10 +145,11 @@ int open_for_reading(const char* path) {
 
 // Opens `path` under `dir`: by its exact name first, which needs no
 // directory to be listed, so that a manual in a directory that may only be
-// searched is still found; else one component at a time, each component
-// whose exact name is missing matched without regard to case. An exact name
-// that is there but does not open is not looked past. Returns the
-// descriptor, or -1.
+// searched is still found; else one component at a time. A component whose
+// exact name is missing, or is not of the kind wanted there (a directory
+// before the last, anything else last), is matched without regard to case
+// among the entries of that kind. An exact name that is there and of its
+// kind but does not open is not looked past. Returns the descriptor, or -1.
 int open_nocase(const char* dir, const char* path) {
   char full[PATH_MAX];
   std::size_t used = std::strlen(dir);
@@ -141,7 +158,13 @@ int open_nocase(const char* dir, const char* path) {
   const std::size_t dir_size = used;
   if (!append_component(full, used, path, std::strlen(path))) return -1;
   const int fd = open_for_reading(full);
-  if (fd >= 0 || errno != ENOENT) return fd;
+  if (fd >= 0) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) return fd;
+    close(fd);
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    return -1;
+  }
 
   used = dir_size;
   full[used] = '\0';
@@ -153,17 +176,18 @@ int open_nocase(const char* dir, const char* path) {
     if (size > NAME_MAX) return -1;
     std::memcpy(name, path, size);
     name[size] = '\0';
+    const bool directory = slash != nullptr;
     const std::size_t parent = used;
     if (!append_component(full, used, name, size)) return -1;
-    struct stat st;
-    if (lstat(full, &st) != 0) {
-      if (errno != ENOENT) return -1;
+    const int kind = is_directory(full);
+    if (kind < 0 && errno != ENOENT) return -1;
+    if (kind != (directory ? 1 : 0)) {
       full[parent] = '\0';
-      if (!find_entry_nocase(full, name)) return -1;
+      if (!find_entry_nocase(full, name, directory)) return -1;
       used = parent;
       if (!append_component(full, used, name, std::strlen(name))) return -1;
     }
-    if (slash == nullptr) return open_for_reading(full);
+    if (!directory) return open_for_reading(full);
     path = slash + 1;
   }
 }

@@ -28,37 +28,63 @@ TEST_F(places, first_entry_in_byte_order_wins) {
   EXPECT_EQ(found(), "exact");
 }
 
-TEST_F(places, exact_name_wins_even_when_it_does_not_open) {
-  ASSERT_EQ(mkdir((cwd_ + "/zelman.txt").c_str(), 0755), 0);
-  put("cwd/ZELMAN.TXT", "not used");
+// Runs `check` in a child process, as a user other than root where the tests
+// run as root, who reads every file and lists every directory. Returns 0
+// when it held, 1 when not, 3 when no other user can be taken here.
+template <typename Check>
+int as_unprivileged_user(Check check) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
+// A directory is no manual and a file no directory: where the exact name is
+// of the wrong kind, the name in another letter case is used.
+TEST_F(places, an_exact_name_of_the_wrong_kind_does_not_hide_another_case) {
+  make_directory("cwd/zelman.txt");
+  put("cwd/ZELMAN.TXT", "upper case beside a directory");
+  put("root/zelman.txt", "second");
+  EXPECT_EQ(found(), "upper case beside a directory");
+}
+
+TEST_F(places, a_file_in_a_directorys_name_does_not_hide_another_case) {
+  put("root/zel", "a file, not the directory");
+  put("root/ZEL/ZELMAN.TXT", "third");
+  EXPECT_EQ(found(), "third");
+}
+
+TEST_F(places, only_directories_in_other_cases_count_as_missing) {
+  make_directory("cwd/zelman.txt");
+  make_directory("cwd/ZELMAN.TXT");
   put("root/zelman.txt", "second");
   EXPECT_EQ(found(), "second");
 }
 
+// An unreadable manual is the one the user put there: it counts as missing,
+// and the name in another letter case beside it is not used instead.
 TEST_F(places, unreadable_file_counts_as_missing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   put("cwd/zelman.txt", "locked");
+  put("cwd/ZELMAN.TXT", "not used");
   ASSERT_EQ(chmod((cwd_ + "/zelman.txt").c_str(), 0), 0);
   put("root/zelman.txt", "second");
-  EXPECT_EQ(found(), "second");
+  const int status = as_unprivileged_user([&] { return found() == "second"; });
+  if (status == 3) GTEST_SKIP() << "cannot run as a user other than root here";
+  EXPECT_EQ(status, 0) << "an unreadable manual did not count as missing";
 }
 
 TEST_F(places, search_only_directory_still_serves_its_manual) {
   put("cwd/zelman.txt", "first");
   ASSERT_EQ(chmod(cwd_.c_str(), 0111), 0);
   ASSERT_EQ(chmod(top_.c_str(), 0711), 0);
-  // Root reads every directory, so the run takes another user's part.
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    _exit(found() == "first" ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int status = as_unprivileged_user([&] { return found() == "first"; });
   ASSERT_EQ(chmod(cwd_.c_str(), 0755), 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot run as a user other than root here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the manual in a search-only directory was not found";
+  if (status == 3) GTEST_SKIP() << "cannot run as a user other than root here";
+  EXPECT_EQ(status, 0) << "the manual in a search-only directory was not found";
 }
 
 TEST_F(places, fifo_does_not_hang) {

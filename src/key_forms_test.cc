@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "argument_vector.h"
 #include "key_form_cases.h"
 
 namespace {
 
 std::vector<std::string> with_forms(std::vector<std::string> keys, int* first_form) {
-  std::string name = "zelman";
-  std::vector<char*> args = {&name[0]};
-  for (std::string& key : keys)
-    args.push_back(&key[0]);
-  args.push_back(nullptr);
-  int argc = static_cast<int>(args.size()) - 1;
-  char** argv = args.data();
+  argument_vector args(std::move(keys));
+  int argc = args.argc();
+  char** argv = args.argv();
   *first_form = argc;
   add_forms_of_keys(argc, argv, cp437_form_of_key);
   EXPECT_EQ(argv[argc], nullptr);

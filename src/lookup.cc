@@ -98,14 +98,14 @@ bool scan(manual_reader& reader, console& con, char* const* keys, int key_count,
 
 }  // namespace
 
-bool open_manual(host& h, const char* root) {
-  return open_manual_place(h, root) != nullptr;
+bool open_manual(manual_source& source, const char* root) {
+  return open_manual_place(source, root) != nullptr;
 }
 
-const manual_place* open_manual_place(host& h, const char* root) {
+const manual_place* open_manual_place(manual_source& source, const char* root) {
   const manual_place* const place =
       std::find_if(std::begin(manual_places), std::end(manual_places), [&](const manual_place& p) {
-        return h.open_manual_file(p.under_root ? root : current_directory, p.path);
+        return source.open_manual_file(p.under_root ? root : current_directory, p.path);
       });
   return place != std::end(manual_places) ? place : nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include "host.h"
 #include "manual.h"
+#include "manual_places.h"
+#include "manual_source.h"
 
 extern const char no_key_text[];
 extern const char no_manual_text[];
@@ -21,9 +23,10 @@ extern const char no_manual_text[];
 int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual_block block,
                 int first_form = INT_MAX);
 
-// Opens the manual at the first of the host's places that opens.
-bool open_manual(host& h, const char* root);
+// Opens the manual at the first of manual_places that opens, those under
+// the root taken from the directory `root`.
+bool open_manual(manual_source& source, const char* root);
 // The same, telling which place opened; null when none did.
-const manual_place* open_manual_place(host& h, const char* root);
+const manual_place* open_manual_place(manual_source& source, const char* root);
 
 #endif  // ZELMAN_LOOKUP_H_

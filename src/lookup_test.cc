@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "console.h"
 #include "fake_host.h"
 #include "golden.h"
@@ -30,15 +31,11 @@ struct run_result {
 
 run_result run(fake_host& h, std::vector<std::string> keys,
                std::size_t block_size = large_manual_block_size, int first_form = INT_MAX) {
-  std::vector<char*> argv;
-  std::string name = "zelman";
-  argv.push_back(&name[0]);
-  for (std::string& key : keys)
-    argv.push_back(&key[0]);
+  argument_vector args(std::move(keys));
   std::vector<char> block(block_size);
-  const int status = lookup_main(static_cast<int>(argv.size()), argv.data(), h,
-                                 path_syntax{"/root", '/', "/", nullptr},
-                                 {block.data(), block.size()}, first_form);
+  const int status =
+      lookup_main(args.argc(), args.argv(), h, path_syntax{"/root", '/', "/", nullptr},
+                  {block.data(), block.size()}, first_form);
   return {status, h.out, h.err};
 }
 
@@ -114,6 +111,9 @@ TEST(lookup, matches_keys_as_substrings_of_the_keyword_text) {
       {"title text is not matched", {"files"}, ""},
       {"no match", {"nothing"}, ""},
       {"stars and spaces match", {"* print *"}, print_section},
+      {"a space on each side matches a whole keyword", {" open "}, open_section},
+      {"the last keyword has a space after it too", {" close "}, open_section},
+      {"a word with spaces is no keyword of its heading", {" reo "}, ""},
   };
   for (const match_case& c : cases) {
     const run_result r = run_on(manual, c.keys);

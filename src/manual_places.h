@@ -41,8 +41,8 @@ struct path_syntax {
 constexpr std::size_t shown_place_size = 24;
 
 // `place` as a path written with `separator`, from the current directory
-// ("./zelman.txt") or the root ("/zel/zelman.txt"); in upper case, as the
-// DOS program showed it, when `upper_case` is set.
+// ("./zelman.txt") or the root ("/zel/zelman.txt"); in upper case, as
+// zelman shows it on DOS, when `upper_case` is set.
 inline void show_place(const manual_place& place, char separator, bool upper_case,
                        char (&shown)[shown_place_size]) {
   std::size_t n = 0;

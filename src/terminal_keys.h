@@ -14,10 +14,10 @@ constexpr std::size_t key_press_max = 32;
 std::size_t key_press_size(const unsigned char* bytes, std::size_t size);
 
 // The DOS form of a key press: one byte for an ordinary key, or a zero byte
-// and the PC scan code for an extended key. Esc before a whole sequence is
-// Alt with its key. An unknown escape sequence becomes Esc, a key that goes
-// on. Returns the number of bytes written to
-// `dos` (1 or 2).
+// and the PC scan code for an extended key. Esc before a whole sequence, a
+// letter or a digit is Alt with that key, and Esc twice is Alt-Esc; an
+// unknown escape sequence becomes Esc, a key that goes on. Returns the
+// number of bytes written to `dos` (1 or 2).
 std::size_t translate_key_press(const unsigned char* bytes, std::size_t size, unsigned char dos[2]);
 
 #endif  // ZELMAN_TERMINAL_KEYS_H_

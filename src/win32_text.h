@@ -7,8 +7,8 @@
 #include <cstddef>
 
 // Converts the `size` bytes of UTF-8 at `text` to UTF-16 at `out`, which has
-// room for `size` units; returns how many it wrote. Each byte that is not
-// part of a well-formed character becomes U+FFFD, as a UTF-8 terminal shows
+// room for `size` units; returns how many it wrote. A character cut short,
+// or a byte that begins none, becomes one U+FFFD, as a UTF-8 terminal shows
 // it.
 std::size_t utf8_to_utf16(const char* text, std::size_t size, char16_t* out);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "check.h"
 #include "console.h"
 #include "dos_screen.h"
@@ -18,13 +19,14 @@
 #include "lookup.h"
 #include "manual.h"
 #include "manual_source.h"
+#include "test_host.h"
 
 namespace check_claims {
 
 // A host holding one manual, read a byte at a time, that records how far
 // the manual had been read at each write to standard output: that tells
 // which line the write shows.
-class recording_host final : public host {
+class recording_host final : public test_host {
  public:
   struct write {
     std::size_t position;
@@ -46,19 +48,12 @@ class recording_host final : public host {
     return manual_.read_manual(buffer, size);
   }
   void close_manual() override { manual_.close_manual(); }
-  // A device: each shown line is one write, as it is shown.
-  output_kind stdout_kind() override { return output_kind::device; }
-  bool line_ends_in_cr_lf() override { return false; }
-  int terminal_rows() override { return 0; }
-  bool terminal_takes_utf8() override { return false; }
+  // Standard output stays a device: each shown line is one write, as it is
+  // shown.
   bool write_stdout(const char* text, std::size_t size) override {
     writes.push_back({manual_.position(), std::string(text, size)});
     return true;
   }
-  const char* write_error() override { return ""; }
-  void write_stderr(const char*, std::size_t) override {}
-  int read_key_byte() override { return no_key; }
-  void set_keyboard_mode(keyboard_mode) override {}
 
  private:
   const std::string& text_;
@@ -167,11 +162,10 @@ inline std::size_t row_end_column(const std::string& row) {
 inline std::vector<recording_host::write> look_up(const std::string& manual,
                                                   const std::string& key) {
   recording_host h(manual);
-  std::string name = "zelman";
-  std::string arg = key;
-  char* argv[] = {&name[0], &arg[0], nullptr};
+  argument_vector args({key});
   std::vector<char> block(large_manual_block_size);
-  lookup_main(2, argv, h, path_syntax{"/", '/', "/", nullptr}, {block.data(), block.size()});
+  lookup_main(args.argc(), args.argv(), h, path_syntax{"/", '/', "/", nullptr},
+              {block.data(), block.size()});
   return h.writes;
 }
 

@@ -44,6 +44,32 @@ struct fixture_run {
   std::string err() const { return readable_stderr(read_file(dir.file("stderr"))); }
 };
 
+// The example manual documents zelman: the keys a user types first find its
+// usage, and a key with a space on each side finds a whole keyword only.
+TEST(example_manual, help_keys_and_whole_keywords_find_their_sections) {
+  const std::string usage = "* USAGE HELP --HELP -H COMMAND INTRO * Using zelman";
+  const struct {
+    std::string key;
+    std::vector<std::string> headings;
+  } cases[] = {
+      {"--help", {usage}},
+      {"-h", {usage}},
+      {"file",
+       {"* PLACES FILES MANUAL LOCATION * Where zelman finds this manual",
+        "* OUTPUT REDIRECT FILE PIPE * Sending the text elsewhere"}},
+      {" file ", {"* OUTPUT REDIRECT FILE PIPE * Sending the text elsewhere"}},
+  };
+  for (const auto& c : cases) {
+    fixture_run r(read_file(ZELMAN_EXAMPLE_MANUAL), {c.key});
+    EXPECT_EQ(run_zelman(r.request).status, 0) << c.key;
+    std::vector<std::string> headings;
+    for (const std::string& line : lines_of(r.out())) {
+      if (line.compare(0, 2, "* ") == 0) headings.push_back(line);
+    }
+    EXPECT_EQ(headings, c.headings) << c.key;
+  }
+}
+
 // A manual of DOS days holds code page 437; a newer one UTF-8. In a UTF-8
 // locale a key is tried in code page 437 too, where all its characters are
 // there, but never finds a piece of a UTF-8 character; a section is still

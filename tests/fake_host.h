@@ -11,8 +11,10 @@
 
 #include "host.h"
 #include "manual_source.h"
+#include "test_host.h"
 
-class fake_host final : public host {
+// Every call recorded and every answer set by the test.
+class fake_host final : public test_host {
  public:
   // Files that open, keyed by "dir|path" as open_manual_file receives them.
   std::map<std::string, std::string> files;

@@ -7,18 +7,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "host.h"
 #include "lookup.h"
+#include "temp_dir.h"
 
 class places : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    top_path_ =
-        fs::temp_directory_path() / ("zelman-places-" + std::to_string(std::random_device{}()));
+    top_path_ = top_dir_.path();
     ASSERT_TRUE(fs::create_directories(top_path_ / "root"));
     ASSERT_TRUE(fs::create_directories(top_path_ / "cwd"));
     top_ = top_path_.string();
@@ -30,8 +29,6 @@ class places : public ::testing::Test {
   void TearDown() override {
     system_host().close_manual();
     std::filesystem::current_path(old_cwd_);
-    std::error_code ignored;
-    std::filesystem::remove_all(top_path_, ignored);
   }
 
   // Creates `path` (parts separated by '/') under the top directory, with
@@ -52,7 +49,7 @@ class places : public ::testing::Test {
   // Opens the manual as the program does and tells what it holds, or
   // "missing".
   std::string found() {
-    host& h = system_host();
+    manual_source& h = system_host();
     if (!open_manual(h, root_.c_str())) return "missing";
     char buffer[256];
     const long n = h.read_manual(buffer, sizeof buffer);
@@ -60,6 +57,7 @@ class places : public ::testing::Test {
     return n < 0 ? "read error" : std::string(buffer, static_cast<std::size_t>(n));
   }
 
+  temp_dir top_dir_;
   std::filesystem::path top_path_;
   std::filesystem::path old_cwd_;
   // In the system's own form.

@@ -19,8 +19,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "argument_vector.h"
 #include "run_zelman.h"
 
 namespace {
@@ -184,17 +186,12 @@ class terminal_run {
         close(job_pipe[0]);
         close(job_pipe[1]);
         if (chdir(dir_.path().c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        std::string name = "zelman";
-        argv.push_back(&name[0]);
-        for (std::string& a : args)
-          argv.push_back(&a[0]);
-        argv.push_back(nullptr);
+        argument_vector argv(std::move(args));
         std::vector<char*> envp;
         for (std::string& e : env)
           envp.push_back(&e[0]);
         envp.push_back(nullptr);
-        execve(ZELMAN_BINARY, argv.data(), envp.data());
+        execve(ZELMAN_BINARY, argv.argv(), envp.data());
         _exit(127);
       }
       // A group of its own would keep it from leading a session.

@@ -18,29 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "golden.h"
-
-// A temporary directory, removed with everything in it.
-class temp_dir {
- public:
-  temp_dir() {
-    char pattern[] = "/tmp/zelman-test-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~temp_dir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+#include "temp_dir.h"
 
 // True when this machine keeps a manual in one of the places under its root,
 // which would answer the runs that expect none.
@@ -123,14 +103,8 @@ inline run_outcome run_zelman(const run_request& request) {
                          static_cast<rlim_t>(request.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<char*> argv;
-    std::string name = "zelman";
-    argv.push_back(&name[0]);
-    std::vector<std::string> args = request.args;
-    for (std::string& a : args)
-      argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    execv(ZELMAN_BINARY, argv.data());
+    argument_vector args(request.args);
+    execv(ZELMAN_BINARY, args.argv());
     _exit(127);
   }
   run_outcome outcome;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -26,35 +27,6 @@ std::string native_path(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
-
-// A directory of its own for a run, removed with everything in it.
-class temp_dir {
- public:
-  explicit temp_dir(std::string parent = "") {
-    static int count = 0;
-    if (parent.empty()) {
-      char temp[MAX_PATH];
-      GetTempPathA(sizeof temp, temp);
-      parent = temp;
-    }
-    if (parent.back() != '\\') parent += '\\';
-    path_ = parent + "zelman-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++count);
-    CreateDirectoryA(path_.c_str(), nullptr);
-  }
-  ~temp_dir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "\\" + name; }
-
- private:
-  std::string path_;
-};
 
 // Where standard output goes.
 enum class out_to { file, pipe, nul, read_only_file, closed_pipe };

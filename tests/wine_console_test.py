@@ -30,12 +30,17 @@ class Run:
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         env = dict(os.environ, LANG="C.UTF-8")
+        if command is not None or code_page is not None:
+            # A line for cmd names the programs in the run's directory,
+            # where no blank in the build's path can split their names.
+            for program in (ZELMAN, PUT_KEYS):
+                shutil.copy(program, self.dir)
         if command is None:
             command = [ZELMAN] + args
         if code_page is not None:
             # The console's code page set first, as chcp does on Windows.
-            command = ["cmd", "/c", "chcp %d >nul & Z:%s %s"
-                       % (code_page, ZELMAN.replace("/", "\\"), " ".join(args))]
+            command = ["cmd", "/c", "chcp %d >nul & %s %s"
+                       % (code_page, os.path.basename(ZELMAN), " ".join(args))]
         self.child = pexpect.spawn("wine", command, cwd=self.dir, env=env,
                                    dimensions=(rows, columns))
 
@@ -127,7 +132,7 @@ class console(unittest.TestCase):
         # One event with a repeat count of 3, put into the console's input
         # before zelman runs: three page pauses, then the last prompt.
         run = self.run_zelman(numbered(70), [], command=[
-            "cmd", "/c", PUT_KEYS, "x", "3", "&&", ZELMAN, "topic"])
+            "cmd", "/c", os.path.basename(PUT_KEYS), "x", "3", "&&", os.path.basename(ZELMAN), "topic"])
         self.assertTrue(run.wait_for("line 70"), run.rows())
         self.assertTrue(run.wait_for(PROMPT))
         self.assertTrue(run.pump(0.5))  # it waits there

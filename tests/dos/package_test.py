@@ -20,7 +20,8 @@ import zipfile
 import dosbox
 
 # What the manual shipped with zelman shows for ZELMAN USAGE begins so.
-USAGE = b"****************************************\r\n* USAGE HELP COMMAND INTRO * Using zelman\r\n"
+USAGE = (b"****************************************\r\n"
+         b"* USAGE HELP --HELP -H COMMAND INTRO * Using zelman\r\n")
 # The fields of an entry of the Linux Software Map, in order.
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
               "Maintained-by", "Platforms", "Copying-policy"]
