@@ -258,11 +258,11 @@ TEST(lookup, matches_the_plain_scan_on_random_manuals) {
     }
     // One to three keys of every kind, or many keys, mostly of letters only
     // so that star lines are still passed over, or more than the reader
-    // keeps.
+    // keeps in itself, which a large block keeps at its end.
     const bool many = round % 4 == 0;
-    const std::size_t key_count = round % 40 == 0 ? manual_reader::texts_kept + 1 + random() % 9
-                                  : many          ? 4 + random() % 40
-                                                  : 1 + random() % 3;
+    const std::size_t key_count = round % 20 < 2 ? manual_reader::texts_kept + 1 + random() % 9
+                                  : many         ? 4 + random() % 40
+                                                 : 1 + random() % 3;
     const std::vector<std::string>& choices =
         many && round % 3 != 0 ? letter_key_choices : key_choices;
     std::vector<std::string> keys(key_count);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "manual_source.h"
 
@@ -357,6 +358,25 @@ bool manual_reader::read_star_line(line_buffer& line) {
   return false;
 }
 
+std::size_t manual_reader::keep_room(std::size_t count) {
+  if (count <= texts_kept) return texts_kept;
+  // The block's last quarter, where the reader has one to spare; the
+  // records begin at a place fit for them.
+  const std::size_t heads_size = pair_heads * sizeof(std::uint16_t);
+  if (block_size_ / 4 <= heads_size) return texts_kept;
+  const std::size_t fit =
+      std::min({count, most_kept, (block_size_ / 4 - heads_size) / sizeof(kept_text)});
+  if (fit <= texts_kept) return texts_kept;
+  std::size_t at = block_size_ - fit * sizeof(kept_text) - heads_size;
+  at -= reinterpret_cast<std::uintptr_t>(block_ + at) % alignof(kept_text);
+  if (at < end_) return texts_kept;  // bytes read already lie there
+  kept_ = reinterpret_cast<kept_text*>(block_ + at);
+  heads_ = new (block_ + at + fit * sizeof(kept_text)) std::uint16_t[pair_heads]();
+  heads_by_pair_ = true;
+  block_size_ = at;
+  return fit;
+}
+
 void manual_reader::pass_over_star_lines_without(const char* const* texts, int count) {
   // Bytes are sought alone while few; past bytes_sought_alone, through the
   // table alone.
@@ -374,6 +394,7 @@ void manual_reader::pass_over_star_lines_without(const char* const* texts, int c
     if (*texts[i] == '\0') return;  // it occurs everywhere: nothing changes
   }
   std::size_t kept = 0;
+  const std::size_t room = keep_room(static_cast<std::size_t>(count));
   unkept_from_ = count;
   for (int i = 0; i < count; ++i) {
     const char* const text = texts[i];
@@ -391,7 +412,7 @@ void manual_reader::pass_over_star_lines_without(const char* const* texts, int c
     const char upper = ascii_upper(text[seldomest]);
     want(upper);
     want(lower_case(upper));
-    if (kept == texts_kept) {
+    if (kept == room) {
       unkept_from_ = std::min(unkept_from_, i);
       continue;
     }
@@ -405,12 +426,18 @@ void manual_reader::pass_over_star_lines_without(const char* const* texts, int c
     const auto first = static_cast<unsigned char>(ascii_upper(text[anchor]));
     pair_rows_[six_of(first)] |= std::uint64_t{1}
                                  << six_of(static_cast<unsigned char>(text[anchor + 1]));
-    kept_[kept] = {text, static_cast<unsigned char>(size), static_cast<unsigned char>(anchor),
-                   first_kept_[first]};
+    const std::size_t head =
+        heads_by_pair_
+            ? std::size_t{six_of(first)} << 6 | six_of(static_cast<unsigned char>(text[anchor + 1]))
+            : first;
+    new (&kept_[kept]) kept_text{text, static_cast<unsigned char>(size),
+                                 static_cast<unsigned char>(anchor), heads_[head]};
     ++kept;
-    first_kept_[first] = static_cast<unsigned char>(kept);
-    first_kept_[static_cast<unsigned char>(lower_case(static_cast<char>(first)))] =
-        static_cast<unsigned char>(kept);
+    heads_[head] = static_cast<std::uint16_t>(kept);
+    if (!heads_by_pair_) {
+      heads_[static_cast<unsigned char>(lower_case(static_cast<char>(first)))] =
+          static_cast<std::uint16_t>(kept);
+    }
   }
   std::copy_n(alone, alone_count, alone_);
   alone_count_ = alone_count;
@@ -434,7 +461,10 @@ bool text_at(const char* at, const char* text, std::size_t size) {
 }  // namespace
 
 bool manual_reader::kept_text_from(const char* bytes, std::size_t size, std::size_t at) const {
-  for (unsigned k = first_kept_[static_cast<unsigned char>(bytes[at])]; k != 0;) {
+  const auto* const b = reinterpret_cast<const unsigned char*>(bytes);
+  const std::size_t head =
+      heads_by_pair_ ? std::size_t{six_of(b[at])} << 6 | six_of(b[at + 1]) : b[at];
+  for (unsigned k = heads_[head]; k != 0;) {
     const kept_text& kept = kept_[k - 1];
     k = kept.next;
     if (at < kept.anchor || size - (at - kept.anchor) < kept.size) continue;

@@ -68,9 +68,11 @@ class manual_reader {
   // Up to this many different bytes looked for are each sought with memchr;
   // more are sought together through a table, in one pass.
   static constexpr std::size_t bytes_sought_alone = 8;
-  // The texts whose size and byte looked for are worked out once; those
-  // after them are worked out anew at each star line that holds a byte
-  // looked for. More than the command line of DOS can give.
+  // The texts whose size and byte looked for are worked out once, kept in
+  // the reader itself: more than the command line of DOS can give. Past
+  // them, a reader keeps texts at the end of its block, in at most a quarter
+  // of it, which it then reads with no more; those after that are worked
+  // out anew at each star line that holds a byte looked for.
   static constexpr std::size_t texts_kept = 128;
 
  private:
@@ -95,6 +97,9 @@ class manual_reader {
   bool holds_text(const char* bytes, std::size_t size, std::size_t from = 0) const;
   // Whether a kept text whose pair begins at bytes[at] stands there.
   bool kept_text_from(const char* bytes, std::size_t size, std::size_t at) const;
+  // Makes room for `count` kept texts, at the block's end where they are
+  // more than the reader holds; returns how many fit.
+  std::size_t keep_room(std::size_t count);
   // Whether one of the texts not kept occurs there.
   bool unkept_in(const char* bytes, std::size_t size) const;
   // Moves over the chunks of a long stretch without line ends that do not
@@ -126,7 +131,7 @@ class manual_reader {
 
   manual_source& source_;
   char* const block_;
-  const std::size_t block_size_;
+  std::size_t block_size_;
   std::size_t pos_ = 0;  // next unread byte of block_
   std::size_t end_ = 0;  // end of the valid bytes of block_
   // Characters (CRs not counted) already taken from the chunk that begins
@@ -153,10 +158,18 @@ class manual_reader {
     const char* text;
     unsigned char size;    // at most line_chars - 1, as a text in a chunk after its star
     unsigned char anchor;  // the place in it of its pair of bytes
-    unsigned char next;
+    std::uint16_t next;
   };
-  kept_text kept_[texts_kept] = {};
-  unsigned char first_kept_[256] = {};
+  static constexpr std::size_t most_kept = 0xFFFF;
+  kept_text own_kept_[texts_kept] = {};
+  kept_text* kept_ = own_kept_;
+  std::uint16_t first_kept_[256] = {};
+  // Where texts are kept in the block, they are led to by their pair
+  // (six_of(first) * 64 + six_of(second)) rather than by its first byte,
+  // from a table of pair_heads there.
+  static constexpr std::size_t pair_heads = 64 * 64;
+  std::uint16_t* heads_ = first_kept_;
+  bool heads_by_pair_ = false;
   bool single_[256] = {};
   bool any_single_ = false;
   std::uint64_t pair_rows_[64] = {};
