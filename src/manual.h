@@ -167,7 +167,7 @@ class manual_reader {
   // Where texts are kept in the block, they are led to by their pair
   // (six_of(first) * 64 + six_of(second)) rather than by its first byte,
   // from a table of pair_heads there.
-  static constexpr std::size_t pair_heads = 64 * 64;
+  static constexpr std::size_t pair_heads = std::size_t{64} * 64;
   std::uint16_t* heads_ = first_kept_;
   bool heads_by_pair_ = false;
   bool single_[256] = {};
