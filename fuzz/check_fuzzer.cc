@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "check_claims.h"
@@ -43,7 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = format_finding("m", f);
     check(line.find('\n') == line.size() - 1, "a finding is one line");
   }
-  check(whole_seen == report.sections.empty(), "a manual without sections is told so");
+  // A manual is said to have no section only where no key shows anything,
+  // which the claims below hold.
+  check(!whole_seen || report.sections.empty(), "a manual said to have no section lists none");
+  memory_manual source(manual);
+  const std::vector<section_entry> sections = manual_sections(source);
+  check(sections.size() == report.sections.size() &&
+            std::equal(sections.begin(), sections.end(), report.sections.begin(),
+                       [](const section_entry& a, const section_entry& b) {
+                         return a.line == b.line && a.column == b.column &&
+                                a.keyword_text == b.keyword_text && a.title == b.title &&
+                                a.keywords == b.keywords;
+                       }),
+        "--keys and --list find the sections the check finds");
   std::size_t last_line_of_section = 0;
   std::size_t last_column = 0;
   for (const section_entry& s : report.sections) {

@@ -10,22 +10,78 @@
 class manual_source;
 
 // Where a line, or a piece of a longer one, begins in the manual: its line
-// from 1, and the character of that line it begins at, from 1 (CRs not
-// counted).
+// from 1, and the byte of that line it begins at, from 1 (CRs not counted).
 struct text_place {
   std::size_t line;
   std::size_t column;
 };
 
+// The kinds of finding, in the order the manual page lists them.
+enum class finding_kind {
+  byte_order_mark,
+  near_frame,
+  set_in_frame,
+  long_frame,
+  top_frame_lost,
+  frame_without_line_end,
+  frame_opens_no_box,
+  heading_without_frame,
+  no_keywords,
+  blank_keywords,
+  no_second_star,
+  no_space_after_star,
+  star_in_word,
+  bytes_in_keywords,
+  second_heading,
+  line_after_heading,
+  heading_last_line,
+  star_outside_box,
+  text_before_box,
+  long_line,
+  tab_overflow,
+  zero_byte,
+  control_glyph,
+  c1_character,
+  mixed_encoding,
+  ctrl_z,
+  no_section,
+};
+
+// What every finding of a kind shares: its name, as printed after the
+// message, whether it is an error (text lost for certain) or a warning, and
+// what the author should change.
+struct finding_kind_info {
+  finding_kind kind;
+  bool error;
+  const char* name;
+  const char* advice;
+};
+
+// Every kind, in the order of finding_kind.
+extern const finding_kind_info finding_kinds[];
+extern const std::size_t finding_kind_count;
+
+const finding_kind_info& info_of(finding_kind kind);
+
+// A row zelman shows: a line or piece of the manual, as a heading (its second
+// character a space) or as it is.
+struct shown_row {
+  text_place at;
+  bool as_heading;
+};
+
 // One thing found in a manual. Line 0 stands for the manual as a whole.
 struct finding {
   std::size_t line;
-  std::size_t column;  // where in the line it is, for the order within a line
-  bool error;          // else a warning
+  std::size_t column;  // the byte of the line it is about, from 1; 0 for none
+  finding_kind kind;
   std::string text;
   // The lines, or pieces, the finding says zelman never shows, for any key
   // without blanks or stars.
   std::vector<text_place> never_shown = {};
+  // Rows the finding says a key without blanks or stars shows one after the
+  // other, a row's start first.
+  std::vector<shown_row> shows = {};
 };
 
 // A section as the table of contents lists it.
@@ -34,7 +90,7 @@ struct section_entry {
   std::size_t column;                 // 1, or where the piece of a long line begins
   std::string keyword_text;           // as keys are matched against it, upper case
   std::string title;                  // the heading's text after the keyword text
-  std::vector<std::string> keywords;  // in the letter case written
+  std::vector<std::string> keywords;  // in the letter case written, that find this section
 };
 
 struct manual_report {
@@ -43,7 +99,13 @@ struct manual_report {
 };
 
 // Checks a manual whose bytes are `text`, read exactly as zelman reads it.
-manual_report check_manual_text(const std::string& text);
+// `key_forms` says what else a key finds of bytes above 7Fh than those
+// bytes themselves, as the host's key_forms_text does.
+manual_report check_manual_text(const std::string& text, const char* key_forms = "");
+
+// The sections of the manual `source` holds, open for reading, as
+// check_manual_text finds them, in one pass as lean as zelman's scan.
+std::vector<section_entry> manual_sections(manual_source& source);
 
 // The line number of a section as --list shows it: "LINE", or "LINE:COLUMN"
 // for a heading that begins a piece of a long line.
@@ -52,7 +114,8 @@ std::string section_place(const section_entry& s);
 // Reads the rest of the open manual into `text`; false on a read error.
 bool read_open_manual(manual_source& source, std::string& text);
 
-// "FILE:LINE: warning: TEXT" and a line feed, or "FILE: error: TEXT" for the
+// "FILE:LINE:COLUMN: warning: TEXT; ADVICE [KIND]" and a line feed, the
+// column left out where the finding has none, and the line too for the
 // manual as a whole.
 std::string format_finding(const std::string& file, const finding& f);
 

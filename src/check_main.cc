@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "check.h"
+#include "dos_screen.h"
 #include "host.h"
 #include "lookup.h"
+#include "manual_source.h"
 
 namespace {
 
@@ -29,9 +31,10 @@ const char usage_text[] =
     "  --version    print the version and exit\n"
     "  --           take every later argument as a MANUAL\n"
     "\n"
-    "Each finding is printed as FILE:LINE: warning: TEXT, or error: for one that\n"
-    "loses text for certain. Exit status: 0 when nothing was found, 1 when\n"
-    "something was, 2 when a manual could not be read or the options are wrong.\n";
+    "Each finding is printed as FILE:LINE:COLUMN: warning: TEXT; ADVICE [KIND],\n"
+    "or error: for one that loses text for certain. Exit status: 0 when nothing\n"
+    "was found, 1 when something was, 2 when a manual could not be read or the\n"
+    "options are wrong.\n";
 
 enum class mode { check, list, keys };
 
@@ -43,9 +46,15 @@ constexpr int status_trouble = 2;
 // run.
 class output {
  public:
-  explicit output(host& h) : host_(h) {}
+  explicit output(host& h)
+      : host_(h),
+        terminal_(h.stdout_kind() == output_kind::terminal),
+        screen_(terminal_ && h.terminal_takes_utf8(), h.terminal_code_page()) {}
   bool write(std::string text) {
     if (failed_ || text.empty()) return !failed_;
+    // A terminal is given the manual's bytes as zelman draws them, a line at
+    // a time: the glyphs of its code page, and no C1 control code.
+    if (terminal_) text = drawn(text);
     // Text in the system's line ends, as the console hands zelman's.
     if (host_.line_ends_in_cr_lf()) {
       std::string lines;
@@ -66,7 +75,22 @@ class output {
   }
 
  private:
+  std::string drawn(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::size_t size = out.size();
+      out.resize(size + dos_screen::growth * (end - at));
+      out.resize(size + screen_.draw(text.data() + at, end - at, &out[size]));
+      at = end;
+    }
+    return out;
+  }
+
   host& host_;
+  const bool terminal_;
+  dos_screen screen_;
   bool failed_ = false;
 };
 
@@ -120,18 +144,48 @@ struct checked {
   manual_report report;
 };
 
-// Reads the open manual and checks it; false when it could not be read.
-bool check_open(host& h, const std::string& name, std::vector<checked>& done) {
-  std::string text;
-  const bool read = read_open_manual(h, text);
+// The host's open manual as the checker reads it, telling whether a read
+// failed.
+class read_watch final : public manual_source {
+ public:
+  explicit read_watch(host& h) : host_(h) {}
+  bool open_manual_file(const char*, const char*) override { return true; }
+  long read_manual(char* buffer, std::size_t size) override {
+    const long got = host_.read_manual(buffer, size);
+    failed = failed || got < 0;
+    return got;
+  }
+  void close_manual() override {}
+  bool failed = false;
+
+ private:
+  host& host_;
+};
+
+// Reads the open manual and checks it, or only finds its sections for
+// --list and --keys; false when it could not be read.
+bool check_open(host& h, const std::string& name, bool sections_only, std::vector<checked>& done) {
+  checked c{name, {}};
+  bool read = true;
+  if (sections_only) {
+    read_watch source(h);
+    c.report.sections = manual_sections(source);
+    read = !source.failed;
+  } else {
+    std::string text;
+    read = read_open_manual(h, text);
+    if (read) c.report = check_manual_text(text, key_forms_text);
+  }
   h.close_manual();
   if (!read) {
     complain(h, name + ": cannot read it");
     return false;
   }
-  done.push_back({name, check_manual_text(text)});
+  done.push_back(std::move(c));
   return true;
 }
+
+const char device_text[] = "it is a device, not a manual";
 
 // The system's reason why a manual named on the command line did not
 // open, asked again of the exact name, since the host tells only that it
@@ -143,6 +197,7 @@ std::string why_not_opened(const std::string& name) {
   if (std::filesystem::is_directory(status)) {
     return std::make_error_code(std::errc::is_a_directory).message();
   }
+  if (!std::filesystem::is_regular_file(status)) return device_text;
   errno = 0;
   if (std::FILE* const file = std::fopen(name.c_str(), "rb")) {
     static_cast<void>(std::fclose(file));
@@ -171,20 +226,21 @@ std::string column_text(std::string text) {
   return without_control_bytes(text);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  system_arguments(argc, argv);
-  host& h = system_host();
-  output out(h);
+// What the command line asks for.
+struct request {
   mode chosen = mode::check;
-  bool mode_given = false;
   std::vector<std::string> names;
+};
+
+// Reads the options into `r`; returns -1 to go on, or the exit status of a
+// run that ends here.
+int read_options(int argc, char** argv, host& h, output& out, request& r) {
+  bool mode_given = false;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (options_end || arg.size() < 2 || arg[0] != '-') {
-      names.push_back(arg);
+      r.names.push_back(arg);
     } else if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -192,80 +248,113 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       return out.write(std::string(program) + " " ZELMAN_VERSION "\n") ? status_clean
                                                                        : status_trouble;
-    } else if ((arg == "--list" || arg == "--keys") && !mode_given) {
-      chosen = arg == "--list" ? mode::list : mode::keys;
+    } else if (arg == "--list" || arg == "--keys") {
+      const mode m = arg == "--list" ? mode::list : mode::keys;
+      // The same option twice asks for the same thing.
+      if (mode_given && m != r.chosen) {
+        complain(h, "--list and --keys cannot go together");
+        complain(h, "try 'zelman-check --help'");
+        return status_trouble;
+      }
+      r.chosen = m;
       mode_given = true;
     } else {
-      complain(h, mode_given && (arg == "--list" || arg == "--keys")
-                      ? "--list and --keys cannot go together"
-                      : "unknown option '" + arg + "'");
+      complain(h, "unknown option '" + arg + "'");
       complain(h, "try 'zelman-check --help'");
       return status_trouble;
     }
   }
+  return -1;
+}
+
+// Checks the manual zelman would use here; false when there is none or it
+// cannot be read.
+bool check_default_manual(host& h, const request& r, std::vector<checked>& done) {
+  const manual_place* const place = open_manual_place(h, system_paths.root);
+  if (place == nullptr) {
+    tell_passed_over(h, std::end(manual_places));
+    std::string places;
+    for (int p = 0; p < manual_place_count; ++p) {
+      places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
+      places += place_name(manual_places[p]);
+    }
+    complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
+    complain(h, "copy a manual to " + place_name(manual_places[0]) + " to use it here, or to " +
+                    place_name(manual_places[2]) +
+                    " to use it everywhere (creating the folder takes root on POSIX)");
+    std::error_code error;
+    if (example_manual[0] != '\0' && std::filesystem::exists(example_manual, error)) {
+      complain(h, std::string("the example manual, which documents zelman, is ") + example_manual);
+    }
+    return false;
+  }
+  const std::string name = place_name(*place);
+  if (r.chosen == mode::check) {
+    tell_passed_over(h, place);
+    complain(h, "checking " + name + ", the manual zelman uses here");
+  }
+  return check_open(h, name, r.chosen != mode::check, done);
+}
+
+std::string keys_text(const std::vector<checked>& done) {
+  std::vector<section_entry> sections;
+  for (const checked& c : done)
+    sections.insert(sections.end(), c.report.sections.begin(), c.report.sections.end());
+  std::string text;
+  for (const std::string& word : unique_keywords(sections))
+    text += without_control_bytes(word) + "\n";
+  return text;
+}
+
+// The table of contents, its lines named like grep's when there are several
+// manuals.
+std::string list_text(const checked& c, bool named) {
+  const std::string prefix = named ? c.name + ":" : "";
+  std::string text;
+  for (const section_entry& s : c.report.sections) {
+    text += prefix + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
+            column_text(s.title) + "\n";
+  }
+  return text;
+}
+
+std::string findings_text(const checked& c) {
+  std::string text;
+  for (const finding& f : c.report.findings)
+    text += format_finding(c.name, f);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  system_arguments(argc, argv);
+  host& h = system_host();
+  output out(h);
+  request r;
+  const int ended = read_options(argc, argv, h, out, r);
+  if (ended >= 0) return ended;
 
   int status = status_clean;
   std::vector<checked> done;
-  if (names.empty()) {
-    const manual_place* const place = open_manual_place(h, system_paths.root);
-    if (place == nullptr) {
-      tell_passed_over(h, std::end(manual_places));
-      std::string places;
-      for (int p = 0; p < manual_place_count; ++p) {
-        places += p == 0 ? "" : p + 1 == manual_place_count ? " and " : ", ";
-        places += place_name(manual_places[p]);
-      }
-      complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
-      complain(h, "copy a manual to " + place_name(manual_places[0]) + " to use it here, or to " +
-                      place_name(manual_places[2]) +
-                      " to use it everywhere (creating the folder takes root on POSIX)");
-      std::error_code error;
-      if (example_manual[0] != '\0' && std::filesystem::exists(example_manual, error)) {
-        complain(h,
-                 std::string("the example manual, which documents zelman, is ") + example_manual);
-      }
-      return status_trouble;
-    }
-    const std::string name = place_name(*place);
-    if (chosen == mode::check) {
-      tell_passed_over(h, place);
-      complain(h, "checking " + name + ", the manual zelman uses here");
-    }
-    if (!check_open(h, name, done)) return status_trouble;
-  }
-  for (const std::string& name : names) {
+  if (r.names.empty() && !check_default_manual(h, r, done)) return status_trouble;
+  for (const std::string& name : r.names) {
     if (!open_named(h, name)) {
-      complain(h, name + ": cannot open it: " + why_not_opened(name));
+      complain(h, name + ": cannot open it: " +
+                      (h.last_open_found_device() ? device_text : why_not_opened(name)));
       status = status_trouble;
-    } else if (!check_open(h, name, done)) {
+    } else if (!check_open(h, name, r.chosen != mode::check, done)) {
       status = status_trouble;
     }
   }
 
-  if (chosen == mode::keys) {
-    std::vector<section_entry> sections;
-    for (const checked& c : done)
-      sections.insert(sections.end(), c.report.sections.begin(), c.report.sections.end());
-    std::string text;
-    for (const std::string& word : unique_keywords(sections))
-      text += without_control_bytes(word) + "\n";
-    return out.write(text) ? status : status_trouble;
-  }
+  if (r.chosen == mode::keys) return out.write(keys_text(done)) ? status : status_trouble;
   for (const checked& c : done) {
-    std::string text;
-    if (chosen == mode::list) {
-      // Named like grep's lines when there are several manuals.
-      const std::string prefix = names.size() > 1 ? c.name + ":" : "";
-      for (const section_entry& s : c.report.sections) {
-        text += prefix + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
-                column_text(s.title) + "\n";
-      }
-    } else {
-      for (const finding& f : c.report.findings)
-        text += format_finding(c.name, f);
-      if (!c.report.findings.empty() && status == status_clean) status = status_found;
+    const bool listed = r.chosen == mode::list;
+    if (!out.write(listed ? list_text(c, r.names.size() > 1) : findings_text(c))) {
+      return status_trouble;
     }
-    if (!out.write(text)) return status_trouble;
+    if (!listed && !c.report.findings.empty() && status == status_clean) status = status_found;
   }
   return status;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ TEST(check, counts_lines_across_the_readers_blocks) {
   ASSERT_EQ(report.findings.size(), 2u);
   EXPECT_EQ(report.findings[0].line, lines + 1);
   EXPECT_EQ(report.findings[0].text,
-            "line of 250 characters: zelman reads it as 3 lines of at most 99 characters and cuts "
-            "each to 80 columns, so characters 81 to 99 and 180 to 198 never show");
+            "line of 250 bytes: zelman reads it as 3 lines of at most 99 bytes and cuts each to 80 "
+            "columns, so bytes 81 to 99 and 180 to 198 never show");
   EXPECT_EQ(report.findings[1].line, lines + 2);
 }
 
@@ -74,7 +75,47 @@ TEST(check, keeps_file_order_with_the_manual_as_a_whole_last) {
     order.push_back(std::to_string(f.line) + ":" + std::to_string(f.column));
   // Within a line, by the character each is about.
   EXPECT_EQ(order, (std::vector<std::string>{"1:1", "2:2", "2:4", "2:81", "0:0"}));
-  EXPECT_TRUE(report.findings.back().error);
+  EXPECT_TRUE(info_of(report.findings.back().kind).error);
+}
+
+// zelman-check(1) lists every kind of finding, in the table's order, with
+// its severity and the table's own advice.
+TEST(check, manual_page_lists_every_kind) {
+  std::ifstream page(ZELMAN_CHECK_MAN_PAGE);
+  ASSERT_TRUE(page) << ZELMAN_CHECK_MAN_PAGE;
+  // Each entry of the list of findings, its source lines joined by spaces.
+  std::vector<std::string> items;
+  bool in_list = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line == ".Ss Findings") in_list = true;
+    if (!in_list) continue;
+    if (line == ".El") break;
+    if (line.rfind(".It Cm ", 0) == 0) {
+      items.push_back(line.substr(7));
+    } else if (!items.empty()) {
+      items.back() += " " + line;
+    }
+  }
+  ASSERT_EQ(items.size(), finding_kind_count);
+  for (std::size_t k = 0; k < finding_kind_count; ++k) {
+    const finding_kind_info& kind = finding_kinds[k];
+    const std::string head = std::string(kind.name) + (kind.error ? " Pq error " : " ");
+    EXPECT_EQ(items[k].substr(0, head.size()), head) << items[k];
+    EXPECT_NE(items[k].find(std::string("What to change: ") + kind.advice + "."), std::string::npos)
+        << kind.name;
+  }
+}
+
+// Each finding is one line: the place, the severity, the message, the
+// kind's advice and its name.
+TEST(check, formats_a_finding_with_column_advice_and_kind) {
+  EXPECT_EQ(format_finding("m.txt", {4, 81, finding_kind::long_line, "line of 85 bytes"}),
+            "m.txt:4:81: warning: line of 85 bytes; break the line within 80 bytes [long-line]\n");
+  EXPECT_EQ(format_finding("m.txt", {0, 0, finding_kind::no_section, "no \x1b section"}),
+            "m.txt: error: no \\x1b section; begin each section with a frame line of 40 stars, a "
+            "heading line and a frame line [no-section]\n");
+  for (std::size_t k = 0; k < finding_kind_count; ++k)
+    EXPECT_EQ(static_cast<std::size_t>(finding_kinds[k].kind), k) << finding_kinds[k].name;
 }
 
 }  // namespace

@@ -65,10 +65,35 @@ bool drawn_as_glyph(unsigned char c) {
   return (c < 0x20 || c == 0x7F) && !goes_as_it_is(c);
 }
 
+text_charset charset_of(const char* text, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  if (!has_high_byte(bytes, size)) return text_charset::ascii;
+  return well_formed_utf8(bytes, size) ? text_charset::utf8 : text_charset::other;
+}
+
+std::size_t first_control_glyph(const char* text, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == esc) {
+      const std::size_t colour = colour_code_size(bytes + i, size - i);
+      if (colour != 0) {
+        i += colour - 1;
+        continue;
+      }
+      if (colour_code_cut_short(bytes + i, size - i)) return size;
+    }
+    if (drawn_as_glyph(bytes[i])) return i;
+  }
+  return size;
+}
+
 std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  if (utf8_terminal_ && charset_ == charset::undecided && has_high_byte(bytes, size)) {
-    charset_ = well_formed_utf8(bytes, size) ? charset::utf8 : charset::code_page;
+  if (utf8_terminal_ && charset_ == charset::undecided) {
+    const text_charset taken = charset_of(text, size);
+    if (taken != text_charset::ascii) {
+      charset_ = taken == text_charset::utf8 ? charset::utf8 : charset::code_page;
+    }
   }
   std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i) {

@@ -12,6 +12,17 @@
 // backspace.
 bool drawn_as_glyph(unsigned char c);
 
+// How the drawing takes a text's bytes above 7Fh: there are none, they are
+// well-formed UTF-8 (a character the text's start or end cuts allowed), or
+// they are not.
+enum class text_charset { ascii, utf8, other };
+text_charset charset_of(const char* text, std::size_t size);
+
+// Where the first byte of the `size` bytes at `text` stands that the drawing
+// shows as the PC's glyph for a control byte, or `size` where none is: a
+// colour code is no glyph, nor is an Esc that the text's end broke off.
+std::size_t first_control_glyph(const char* text, std::size_t size);
+
 // Draws texts on a terminal as the DOS console showed them: colour codes
 // kept, every other control byte drawn as the PC's glyph for it (so that no
 // manual can drive the terminal), and bytes above 7Fh either as UTF-8 or as

@@ -34,6 +34,9 @@ enum class keyboard_mode {
 // The manual, and the rest of what the program needs of the system.
 class host : public manual_source {
  public:
+  // Whether the last open_manual_file found a device where the manual
+  // should be (NUL or CON on Windows), which it refused as no manual.
+  virtual bool last_open_found_device() { return false; }
   virtual output_kind stdout_kind() = 0;
   // Whether text output ends its lines in CR LF, as DOS and Windows write
   // text; else in a line feed alone. The console then hands write_stdout
@@ -153,6 +156,10 @@ void system_arguments(int& argc, char**& argv);
 // UTF-8, code page 437. The lookup takes the keys from the old `argc` on as
 // such forms (lookup_main).
 void add_key_forms(int& argc, char**& argv);
+// What add_key_forms adds, in words for a message about bytes above 7Fh in
+// keywords: ", or, ..., the ... characters they are"; empty where it adds
+// nothing.
+extern const char key_forms_text[];
 
 // The host the program runs on.
 host& system_host();

@@ -263,6 +263,7 @@ void system_arguments(int& argc, char**& argv) {
 
 // The keys come in the code page DOS reads the manual in: they have no
 // other form to add.
+const char key_forms_text[] = "";
 void add_key_forms(int&, char**&) {}
 
 // Built in place on first use: a static object would want constructors

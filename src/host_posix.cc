@@ -635,6 +635,9 @@ class posix_host final : public host {
 // The shell has split the command line already.
 void system_arguments(int&, char**&) {}
 
+const char key_forms_text[] =
+    ", or, typed in a UTF-8 locale, the code page 437 characters they are";
+
 void add_key_forms(int& argc, char**& argv) {
   if (!locale_is_utf8()) return;
   add_forms_of_keys(argc, argv, cp437_form_of_key);

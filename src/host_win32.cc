@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,30 @@ void write_ascii(HANDLE console, const char* text) {
   write_wide(console, wide, n);
 }
 
+// Whether the last name of `path` is one of the devices Windows keeps in
+// every directory (CON, NUL, COM1 and the rest), with or without an
+// extension: opening it opens the device, or fails where there is none.
+bool names_a_device(const wchar_t* path) {
+  const wchar_t* name = path;
+  for (const wchar_t* p = path; *p != L'\0'; ++p) {
+    if (*p == L'\\' || *p == L'/' || *p == L':') name = p + 1;
+  }
+  std::size_t size = 0;
+  while (name[size] != L'\0' && name[size] != L'.')
+    ++size;
+  // The ports are numbered 1 to 9.
+  const bool port = size == 4 && name[3] >= L'1' && name[3] <= L'9';
+  static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+  static const wchar_t* const ports[] = {L"COM", L"LPT"};
+  for (const wchar_t* device : devices) {
+    if (size == std::wcslen(device) && _wcsnicmp(name, device, size) == 0) return true;
+  }
+  for (const wchar_t* device : ports) {
+    if (port && _wcsnicmp(name, device, 3) == 0) return true;
+  }
+  return false;
+}
+
 // Ctrl-C during output, Ctrl-Break, and the console closing end the run as
 // they always do, with the console put back first: the prompt erased, and
 // the colours, which the console keeps after the program, put back.
@@ -173,6 +198,7 @@ class win32_host final : public host {
 
   bool open_manual_file(const char* dir, const char* path) override {
     close_manual();
+    found_device_ = false;
     wchar_t full[path_max];
     if (!build_path(dir, path, full)) return false;
     // A directory does not open without backup semantics: it counts as
@@ -180,14 +206,20 @@ class win32_host final : public host {
     const HANDLE file =
         CreateFileW(full, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+      found_device_ = names_a_device(full);
+      return false;
+    }
     if (GetFileType(file) != FILE_TYPE_DISK) {
+      found_device_ = true;
       CloseHandle(file);
       return false;
     }
     manual_ = file;
     return true;
   }
+
+  bool last_open_found_device() override { return found_device_; }
 
   long read_manual(char* buffer, std::size_t size) override {
     if (manual_ == INVALID_HANDLE_VALUE) return -1;
@@ -453,6 +485,7 @@ class win32_host final : public host {
   unsigned pending_ = 0;
   win32_keyboard keyboard_;
   char16_t code_page_[128] = {};  // the console's code page, when it is a DOS one
+  bool found_device_ = false;     // the last open found a device, no file
 };
 
 // The command line after the program's name, passed over as Windows does:
@@ -488,6 +521,8 @@ void system_arguments(int& argc, char**& argv) {
   argc = static_cast<int>(count + 1);
   argv = args.data();
 }
+
+const char key_forms_text[] = ", as UTF-8, or the characters they are in the console's code page";
 
 void add_key_forms(int& argc, char**& argv) {
   add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {

@@ -142,9 +142,11 @@ inline std::vector<std::string> heading_words(const std::string& written) {
 }
 
 // The column a row ends at on the screen: TAB stops every 8, colour codes
-// taking none.
+// taking none, and a row of UTF-8 text drawn on a UTF-8 screen, a column a
+// character.
 inline std::size_t row_end_column(const std::string& row) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
+  const bool utf8 = charset_of(row.data(), row.size()) == text_charset::utf8;
   std::size_t column = 0;
   for (std::size_t i = 0; i < row.size(); ++i) {
     const std::size_t colour = colour_code_size(bytes + i, row.size() - i);
@@ -152,11 +154,19 @@ inline std::size_t row_end_column(const std::string& row) {
       i += colour - 1;
     } else if (row[i] == '\t') {
       column = (column / 8 + 1) * 8;
-    } else if (row[i] != '\n') {
+    } else if (row[i] != '\n' && !(utf8 && (bytes[i] & 0xC0) == 0x80)) {
       ++column;
     }
   }
   return column;
+}
+
+// What a UTF-8 terminal is given for a control byte's glyph.
+inline std::string glyph_of(char byte) {
+  char out[8];
+  const std::string text = std::string(1, byte) + "x";
+  dos_screen screen(true);
+  return std::string(out, screen.draw(text.data(), text.size(), out) - 1);
 }
 
 inline std::vector<recording_host::write> look_up(const std::string& manual,
@@ -242,16 +252,38 @@ inline std::string broken_claim(const std::string& manual) {
     }
   }
 
-  // The keys: every keyword --keys gives, and every word of every heading.
+  // The keys: every keyword --keys gives, typed as it prints it, and every
+  // word of every heading.
   std::set<std::string> keys;
   for (const std::string& key : unique_keywords(report.sections)) {
-    const std::vector<recording_host::write> writes = look_up(manual, key);
-    if (writes.empty()) return "--keys gives '" + printable(key) + "', which finds no section";
-    keys.insert(key);
+    const std::string typed = without_control_bytes(key);
+    const std::vector<recording_host::write> writes = look_up(manual, typed);
+    if (writes.empty()) return "--keys gives '" + printable(typed) + "', which finds no section";
+    keys.insert(typed);
   }
   for (const piece& p : pieces) {
     if (p.written[0] != '*' || is_frame_line(p.written.c_str())) continue;
-    for (const std::string& word : heading_words(p.written)) {
+    std::vector<std::string> words = heading_words(p.written);
+    // The words as matched, after the second character turned space, and
+    // the words of the keyword text itself, up to the star that ends it.
+    for (const std::string& word : heading_words(as_heading(p.written)))
+      words.push_back(word);
+    line_buffer line;
+    line_buffer keywords;
+    const std::string text = seen(p.written);
+    std::memcpy(line, text.c_str(), text.size() + 1);
+    make_keyword_text(line, keywords);
+    std::string matched;
+    for (const char* k = keywords + (keywords[1] != '\0' ? 2 : 1);; ++k) {
+      if (*k == '\0' || *k == '*' || is_blank(*k)) {
+        if (!matched.empty()) words.push_back(matched);
+        matched.clear();
+        if (*k == '\0' || *k == '*') break;
+      } else {
+        matched += *k;
+      }
+    }
+    for (const std::string& word : words) {
       // A lone star finds the frame lines too; the checker's claims are for
       // keys without blanks or stars.
       if (word != "*") keys.insert(word);
@@ -266,7 +298,86 @@ inline std::string broken_claim(const std::string& manual) {
     mark_shown(pieces, writes, shown_pieces);
     outputs.emplace_back(key, joined(writes));
   }
+  // A row before them may run on into their first, as a finding says.
+  const auto some_key_shows = [&](const std::string& rows) {
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [&](const auto& o) { return o.second.find(rows) != std::string::npos; });
+  };
+  // The rows of a section as its keys show it: the line after its heading,
+  // the heading, that line again; the heading alone on the last line.
+  const auto box_of = [&](std::size_t k) {
+    if (k + 1 == pieces.size()) return shown(as_heading(pieces[k].written));
+    return shown(pieces[k + 1].written) + shown(as_heading(pieces[k].written)) +
+           shown(pieces[k + 1].written);
+  };
+  // Every listed section is shown as a section by each of its keywords.
+  for (const section_entry& s : report.sections) {
+    const std::size_t k = piece_at(s.line, s.column);
+    for (const std::string& word : s.keywords) {
+      const std::string out = joined(look_up(manual, word));
+      if (out.find(box_of(k)) == std::string::npos) {
+        return "--list gives line " + section_place(s) + " for keyword '" + printable(word) +
+               "', which does not show it as a section: '" + printable(out) + "'";
+      }
+    }
+  }
   for (const finding& f : report.findings) {
+    if (f.kind == finding_kind::no_section) {
+      for (const auto& o : outputs) {
+        if (!o.second.empty()) return "no section, yet zelman " + printable(o.first) + " shows one";
+      }
+    }
+    if (!f.shows.empty()) {
+      std::string rows;
+      for (const shown_row& r : f.shows) {
+        const std::size_t k = piece_at(r.at.line, r.at.column);
+        if (k == pieces.size()) return "a finding names a row that is not there: " + f.text;
+        rows += shown(r.as_heading ? as_heading(pieces[k].written) : pieces[k].written);
+      }
+      if (!some_key_shows(rows)) {
+        return "no key shows '" + printable(rows) + "', yet a finding says: " + f.text;
+      }
+    }
+    if (f.kind == finding_kind::control_glyph) {
+      // The line, or its piece, that holds the byte, drawn on a UTF-8 screen.
+      std::size_t k = pieces.size();
+      for (std::size_t j = 0; j < pieces.size(); ++j) {
+        if (pieces[j].line == f.line && pieces[j].column <= f.column) k = j;
+      }
+      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      const std::string& written = pieces[k].written;
+      const std::string row =
+          seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
+      const std::size_t at = f.column - pieces[k].column;
+      std::string out(dos_screen::growth * row.size(), '\0');
+      dos_screen screen(true);
+      out.resize(screen.draw(row.data(), row.size(), &out[0]));
+      if (at >= row.size() || out.find(glyph_of(row[at])) == std::string::npos) {
+        return "line " + std::to_string(f.line) + " is drawn as '" + printable(out) +
+               "', yet a finding says: " + f.text;
+      }
+    }
+    if (f.kind == finding_kind::long_line) {
+      // Its length in bytes, the line end left out.
+      std::size_t length = 0;
+      for (const piece& p : pieces) {
+        if (p.line == f.line) length += p.written.size() - (p.written.back() == '\n' ? 1 : 0);
+      }
+      if (f.text.rfind("line of " + std::to_string(length) + " bytes:", 0) != 0) {
+        return "line " + std::to_string(f.line) + " holds " + std::to_string(length) +
+               " bytes, yet a finding says: " + f.text;
+      }
+    }
+    if (f.kind == finding_kind::tab_overflow) {
+      const std::size_t k = piece_at(f.line, f.column);
+      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      const std::string& written = pieces[k].written;
+      const std::string row =
+          seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
+      if (row_end_column(row) <= screen_columns) {
+        return "line " + std::to_string(f.line) + " fits its row, yet a finding says: " + f.text;
+      }
+    }
     for (const text_place& p : f.never_shown) {
       const std::size_t k = piece_at(p.line, p.column);
       if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;

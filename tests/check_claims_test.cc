@@ -21,6 +21,7 @@ class manual_maker {
 
   std::string make() {
     std::string manual;
+    if (chance(20)) manual += "\xef\xbb\xbf";
     if (chance(10)) manual += pick({"A preface.\n", "* note before the box\n", "\n"});
     const int sections = 1 + below(4);
     for (int s = 0; s < sections; ++s) {
@@ -48,14 +49,18 @@ class manual_maker {
   }
 
   std::string word() {
-    if (chance(12)) return pick({"CAF\x82", "caf\xc3\xa9", "B*TREE", "*.BAK"});
+    if (chance(12)) {
+      return pick({"CAF\x82", "caf\xc3\xa9", "B*TREE", "*.BAK", "\x1b[1mBOLD\x1b[0m", "a\001b",
+                   "KEY", "KEYS"});
+    }
     return pick({"OPEN", "REOPEN", "close", "Copy", "PEN", "x", "INDEX"});
   }
 
   std::string odd_frame() {
     return pick({std::string(frame_stars - 1, '*'), std::string(frame_stars + 1, '*'),
                  std::string(frame_stars, '*') + " Chapter 2", std::string(25, '*'),
-                 " " + std::string(frame_stars, '*')});
+                 " " + std::string(frame_stars, '*'), std::string(100, '*'),
+                 std::string(20, '*') + " " + std::string(20, '*'), std::string(12, '*')});
   }
 
   std::string heading() {
@@ -92,7 +97,10 @@ class manual_maker {
       case 8:
         return pick({std::string(80, 'x'), std::string(line_chars, 'c') + "* PIECE * t",
                      std::string(line_chars, '*') + "* ONE *" + std::string(92, 'x') + "* TWO *",
-                     "a CR\rinside", "\x1b[1m* not a heading\x1b[0m"});
+                     "a CR\rinside", "\x1b[1m* not a heading\x1b[0m",
+                     "*coroutine function*.\n*coroutine* object.", "caf\x82 x\x1b",
+                     "\t\t\t" + std::string(50, 'a') + "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4",
+                     "a C1 \xc2\x85 character"});
       case 9:
         return "\t" + word() + "\t" + word();
       default:
@@ -110,12 +118,28 @@ class manual_maker {
   std::mt19937 random_;
 };
 
+// A section as a line of text, with its keywords.
+std::vector<std::string> listed(const std::vector<section_entry>& sections) {
+  std::vector<std::string> lines;
+  for (const section_entry& s : sections) {
+    std::string line = section_place(s) + " " + s.keyword_text + " | " + s.title + " |";
+    for (const std::string& word : s.keywords)
+      line += " " + word;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(check_claims, hold_on_random_manuals) {
   manual_maker maker(20261223);
   int clean = 0;
   for (int n = 0; n < 1500; ++n) {
     const std::string manual = maker.make();
     if (check_manual_text(manual).findings.empty()) ++clean;
+    // --keys and --list take the sections from a pass of their own.
+    memory_manual source(manual);
+    ASSERT_EQ(listed(manual_sections(source)), listed(check_manual_text(manual).sections))
+        << "manual " << n << ": '" << check_claims::printable(manual) << "'";
     const std::string broken = check_claims::broken_claim(manual);
     ASSERT_EQ(broken, "") << "manual " << n << ": '" << check_claims::printable(manual) << "'";
   }
@@ -164,6 +188,23 @@ TEST(check_claims, hold_on_the_cases_that_once_broke_them) {
       f + "\n* OPEN * t\n" + f + "\n" + std::string(39, '*') + " text\n",
       f + "\n* OPEN * t\n" + f + "\n* CLOSE * u\n" + f + "\nBody.\n",
       f + "\n* OPEN * t\n* CLOSE * u\n" + f + "\nBody.\n",
+      // A byte order mark, and top frames that are none.
+      "\xef\xbb\xbf" + f + "\r\n* OPEN * Opening files\r\n" + f + "\r\nbody\r\n",
+      std::string(20, '*') + " " + std::string(20, '*') + "\n* OPEN * t\n" + f + "\nbody\n",
+      std::string(12, '*') + "\n* OPEN * t\n" + f + "\nbody\n",
+      // A heading without keywords, whole or the second piece of a frame.
+      f + "\n* OPEN * t\n" + f + "\nbody\n" + std::string(100, '*') + "\n* CLOSE * u\n" + f +
+          "\nbody\n",
+      f + "\n*\n* CLOSE * u\n" + f + "\nbody\n",
+      f + "\n* OPEN * t\n*\n" + f + "\nbody\n",
+      f + "\n*\n" + f,
+      // A second heading whose keyword the first holds, and one it does not.
+      f + "\n* KEYS * Keys\n* KEY * Key\n" + f + "\nbody\n",
+      f + "\n* KEYS * Keys\n* LOCK KEY * Key\n" + f + "\nbody\n",
+      // Starred body lines, the first taking the second for its frame.
+      f + "\n* A * first\n" + f + "\nbody\n*coroutine function*.\n*coroutine* object.\nmore\n",
+      // A heading with no frame above it, in the body of a section.
+      f + "\n* KEYS * t\n" + f + "\nbody\n* KEY * u\n" + f + "\nmore\n",
   };
   for (const std::string& manual : manuals) {
     ASSERT_EQ(check_claims::broken_claim(manual), "") << check_claims::printable(manual);
@@ -173,3 +214,21 @@ TEST(check_claims, hold_on_the_cases_that_once_broke_them) {
 }
 
 }  // namespace
+
+// Manuals zelman shows as written, which the checker once found fault with.
+TEST(check_claims, hold_on_clean_cases_that_once_had_findings) {
+  const std::string f(frame_stars, '*');
+  const std::vector<std::string> manuals = {
+      // An Esc the end cuts off, in a line drawn in code page 437.
+      f + "\n* OPEN * t\n" + f + "\ncaf\x82 x\x1b",
+      // A keyword with a colour code: the other keyword finds the section.
+      f + "\n* \x1b[1mOPEN\x1b[0m CLOSE * t\n" + f + "\nbody\n",
+      // UTF-8 text with TABs that fits a UTF-8 screen, though not 80 bytes.
+      f + "\n* OPEN * t\n" + f + "\n\t\t\t" + std::string(50, 'a') +
+          "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\n",
+  };
+  for (const std::string& manual : manuals) {
+    EXPECT_EQ(check_claims::broken_claim(manual), "") << check_claims::printable(manual);
+    EXPECT_EQ(check_manual_text(manual).findings.size(), 0u) << check_claims::printable(manual);
+  }
+}

@@ -84,6 +84,7 @@ extern "C" void bring_job_forward(int) {
 // process group of its own in the foreground, so that it can be stopped as
 // under a real shell. A screen model is fed everything written.
 struct terminal_options {
+  const char* binary = ZELMAN_BINARY;
   int columns = 80;
   int rows = 25;
   std::string locale = "C.UTF-8";
@@ -191,7 +192,7 @@ class terminal_run {
         for (std::string& e : env)
           envp.push_back(&e[0]);
         envp.push_back(nullptr);
-        execve(ZELMAN_BINARY, argv.argv(), envp.data());
+        execve(options.binary, argv.argv(), envp.data());
         _exit(127);
       }
       // A group of its own would keep it from leading a session.
@@ -1074,6 +1075,27 @@ TEST(terminal, hang_up_at_the_prompt_ends_the_run) {
     ASSERT_TRUE(t.wait_for_prompt());
     t.hang_up();
     EXPECT_EQ(t.wait_for_end(), 1);
+  }
+}
+
+// zelman-check gives a terminal the manual's bytes as zelman draws them:
+// code page 437 as its glyphs on a UTF-8 terminal, and no C1 control code
+// on any.
+TEST(terminal, zelman_check_draws_the_manual_as_zelman_does) {
+  const std::string manual = frame +
+                             "\n* CAF\x82 \x9b"
+                             "2J * t\n" +
+                             frame + "\nBody.\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C.UTF-8", "2\t* CAF\u00e9 \u00a22J *\tt\r\n"},
+      {"C", "2\t* CAF? ?2J *\tt\r\n"},
+  };
+  for (const auto& [locale, line] : cases) {
+    terminal_options options = sized(80, 25, locale);
+    options.binary = ZELMAN_CHECK_BINARY;
+    terminal_run t(manual, {"--list", "zelman.txt"}, options);
+    EXPECT_EQ(t.wait_for_end(), 0) << locale;
+    EXPECT_EQ(t.written(), line) << locale;
   }
 }
 

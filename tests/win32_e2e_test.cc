@@ -227,7 +227,11 @@ TEST_P(check_golden, matches_its_expected_output_in_cr_lf) {
   for (std::string& arg : request.args)
     arg = places_with_separator(arg, '\\', false);
   const run_outcome outcome = run_zelman(request);
-  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(c.out, '\\', false)));
+  // A key finds bytes above 7Fh in the forms the host gives it.
+  std::string out = c.out;
+  replace_all(out, ", or, typed in a UTF-8 locale, the code page 437 characters they are",
+              ", as UTF-8, or the characters they are in the console's code page");
+  EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(out, '\\', false)));
   EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', false)));
   EXPECT_EQ(static_cast<int>(outcome.status), c.status);
 }
@@ -247,6 +251,24 @@ TEST(check_example_manual, checks_clean) {
   EXPECT_EQ(outcome.status, 0u);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "");
+}
+
+// The devices Windows keeps in every directory are named for what they
+// are, whether the device opens or not.
+TEST(check_devices, are_said_to_be_no_manual) {
+  for (const std::string name : {"NUL", "CON", "nul.txt", "COM1", "Sub\\AUX"}) {
+    temp_dir dir;
+    run_request request;
+    request.binary = ZELMAN_CHECK_BINARY;
+    request.dir = dir.path();
+    request.args = {name};
+    const run_outcome outcome = run_zelman(request);
+    EXPECT_EQ(outcome.out, "") << name;
+    EXPECT_EQ(outcome.err,
+              "zelman-check: " + name + ": cannot open it: it is a device, not a manual\r\n")
+        << name;
+    EXPECT_EQ(outcome.status, 2u) << name;
+  }
 }
 
 // The command line after the program's name, split by the program's rule

@@ -51,7 +51,7 @@ add_executable(zelman_win32_put_keys win32_put_keys.cc)
 target_compile_options(zelman_win32_put_keys PRIVATE ${zelman_warnings})
 add_test(NAME wine_console
   COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>
-    $<TARGET_FILE:zelman_win32_put_keys>)
+    $<TARGET_FILE:zelman_win32_put_keys> $<TARGET_FILE:zelman-check>)
 list(APPEND zelman_windows_tests wine_console)
 
 set_tests_properties(${zelman_windows_tests} PROPERTIES

@@ -12,6 +12,7 @@ import pyte
 
 ZELMAN = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman.exe")
 PUT_KEYS = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman_win32_put_keys.exe")
+ZELMAN_CHECK = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "zelman-check.exe")
 PROMPT = "<Press a key to continue, or q to quit>"
 FRAME = "*" * 40
 
@@ -202,6 +203,12 @@ class console(unittest.TestCase):
         self.assertIn("└──┘", rows)
         run.press(b"x")
         self.assertEqual(run.status(), 0)
+
+    def test_zelman_check_draws_code_page_437_as_zelman_does(self):
+        manual = (FRAME + "\r\n* CAF\x82 * t\r\n" + FRAME + "\r\nBody.\r\n").encode("latin-1")
+        run = self.run_zelman(manual, [], command=[ZELMAN_CHECK, "--list", "zelman.txt"])
+        self.assertEqual(run.status(), 0)
+        self.assertTrue(any("* CAFé *" in row for row in run.rows()), run.rows())
 
     def test_bytes_above_7f_show_in_the_console_code_page(self):
         # CORAÇÃO and a line of glyphs as written in code page 850: a DOS
