@@ -271,6 +271,9 @@ class chunk_window {
   void read_next();
   // To the place of the chunk after `c`.
   void move_on(const chunk& c);
+  // Takes in `c`, a chunk that begins with neither a star nor a blank,
+  // without its text.
+  void plain_text(chunk& c);
 
   std::vector<char> block_;  // large, so kept off the stack
   manual_reader reader_;
@@ -980,6 +983,24 @@ class checker {
 };
 
 void chunk_window::read_next() {
+  // For the sections, a run of whole lines without a star walks as one
+  // such line does: each only ends a heading's box or stands between two
+  // lines, and the walk tells its kind without its text. One chunk stands
+  // for the run, and the lines are counted.
+  if (star_texts_only_ && column_ == 1) {
+    const std::size_t lines = reader_.pass_over_lines_without_star();
+    if (lines != 0) {
+      chunk& c = slots_[count_ % slot_count];
+      c.line = line_number_;
+      c.column = 1;
+      c.size = 1;
+      c.ends_line = true;
+      c.star = false;
+      plain_text(c);
+      line_number_ += lines;
+      return;
+    }
+  }
   line_buffer line;
   const std::size_t got = reader_.read_line(line);
   if (got == 0) {
@@ -993,12 +1014,7 @@ void chunk_window::read_next() {
   c.ends_line = line[got - 1] == '\n';
   c.star = line[0] == '*';
   if (star_texts_only_ && !c.star && !is_blank(line[0])) {
-    c.text.clear();
-    c.zero_at = none;
-    c.stars = 0;
-    c.frame = false;
-    c.findable = false;
-    ++count_;
+    plain_text(c);
     move_on(c);
     return;
   }
@@ -1009,6 +1025,15 @@ void chunk_window::read_next() {
   c.findable = c.star && !is_blank_line(keyword_part(keyword_text_of(c.text)));
   ++count_;
   move_on(c);
+}
+
+void chunk_window::plain_text(chunk& c) {
+  c.text.clear();
+  c.zero_at = none;
+  c.stars = 0;
+  c.frame = false;
+  c.findable = false;
+  ++count_;
 }
 
 void chunk_window::move_on(const chunk& c) {

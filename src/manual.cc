@@ -39,21 +39,21 @@ const char* last_line_feed(const char* begin, const char* end) {
   return nullptr;
 }
 
-// The CRs among the `size` bytes at `p`, counted a run at a time in a
-// byte, which compilers turn into a wide count; a run of 240 bytes fits a
+// The bytes `c` among the `size` bytes at `p`, counted a run at a time in
+// a byte, which compilers turn into a wide count; a run of 240 bytes fits a
 // byte's count and leaves no odd bytes over for vectors of 16 or 32.
-std::size_t count_crs(const char* p, std::size_t size) {
-  std::size_t crs = 0;
+std::size_t count_byte(const char* p, char c, std::size_t size) {
+  std::size_t count = 0;
   while (size != 0) {
     const std::size_t run = std::min<std::size_t>(size, 240);
     unsigned char in_run = 0;
     for (std::size_t i = 0; i != run; ++i)
-      in_run = static_cast<unsigned char>(in_run + (p[i] == '\r' ? 1 : 0));
-    crs += in_run;
+      in_run = static_cast<unsigned char>(in_run + (p[i] == c ? 1 : 0));
+    count += in_run;
     p += run;
     size -= run;
   }
-  return crs;
+  return count;
 }
 
 // True when the chunk that begins with the star at `star` certainly has the
@@ -151,6 +151,19 @@ std::size_t manual_reader::read_line(line_buffer& line) {
   return take_chunk(line);
 }
 
+std::size_t manual_reader::pass_over_lines_without_star() {
+  // Stars are rare, so the next one is looked for and the line feeds before
+  // its line counted, both at memory speed. A line that goes on into the
+  // next block is left to read_line.
+  if (pos_ == end_ && !refill()) return 0;
+  const char* const begin = block_ + pos_;
+  const char* const star = find_byte(begin, '*', end_ - pos_);
+  const char* const lf = last_line_feed(begin, star != nullptr ? star : block_ + end_);
+  if (lf == nullptr) return 0;
+  pos_ = static_cast<std::size_t>(lf - block_) + 1;
+  return count_byte(begin, '\n', static_cast<std::size_t>(lf - begin) + 1);
+}
+
 std::size_t manual_reader::next_place(char c, std::size_t from, known_place& known) {
   if (known.from > from || from > known.at) {
     const char* const p = find_byte(block_ + from, c, end_ - from);
@@ -169,7 +182,7 @@ std::size_t manual_reader::characters_after_line_feed(std::size_t from, std::siz
     from = static_cast<std::size_t>(last_line_feed(block_ + from, block_ + to) - block_) + 1;
   const std::size_t cr = next_place('\r', from, cr_);
   if (cr >= to) return to - from;
-  return to - from - count_crs(block_ + cr, to - cr);
+  return to - from - count_byte(block_ + cr, '\r', to - cr);
 }
 
 bool manual_reader::skip_to_star_chunk() {

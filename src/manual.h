@@ -52,6 +52,12 @@ class manual_reader {
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
 
+  // At a line's start, passes over the whole lines from here that hold no
+  // '*', up to the line of the next star in the block (or the block's last
+  // line end), without copying them; returns how many. None of the chunks
+  // read_line would give of them begins with a star, nor holds one.
+  std::size_t pass_over_lines_without_star();
+
   // From now on read_star_line also passes over the star lines whose keyword
   // text is frame_keyword_text (every frame line is one), for a lookup whose
   // keys cannot match that text. Most star lines are frame lines.
