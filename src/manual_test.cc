@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -315,6 +316,96 @@ TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
   // Texts that no chunk after its star can hold: a CR, or too long.
   const std::string too_long(line_chars, 'a');
   EXPECT_EQ(read({"b\rc", too_long.c_str()}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
+}
+
+// Runs of lines as "<N lines>", adjacent runs joined, and, when
+// `join_lines`, each whole line read whose chunks hold no star counted in a
+// run too.
+class line_runs {
+ public:
+  explicit line_runs(bool join_lines) : join_lines_(join_lines) {}
+  void passed(std::size_t lines) { run_ += lines; }
+  // A chunk of `size` bytes, a zero byte's among them.
+  void chunk(const char* bytes, std::size_t size) {
+    line_.emplace_back(bytes, size);
+    if (line_.back().back() != '\n') return;
+    const bool star = std::any_of(line_.begin(), line_.end(), [](const std::string& c) {
+      return c.find('*') != std::string::npos;
+    });
+    if (join_lines_ && !star) {
+      ++run_;
+    } else {
+      end_run();
+      result_.insert(result_.end(), line_.begin(), line_.end());
+    }
+    line_.clear();
+  }
+  chunks result() {
+    end_run();
+    result_.insert(result_.end(), line_.begin(), line_.end());
+    line_.clear();
+    return result_;
+  }
+
+ private:
+  void end_run() {
+    if (run_ != 0) result_.push_back("<" + std::to_string(run_) + " lines>");
+    run_ = 0;
+  }
+  bool join_lines_;
+  std::size_t run_ = 0;
+  chunks line_;  // the chunks of the line read now
+  chunks result_;
+};
+
+// Reads `bytes` through a block of `block_size`, passing over the lines
+// without a star at each line's start.
+chunks read_passing_lines(const std::string& bytes, std::size_t block_size, bool join_lines) {
+  fake_host h(bytes);
+  h.open_manual_file(".", "zelman.txt");
+  test_block block(block_size);
+  manual_reader reader(h, block.get());
+  line_runs runs(join_lines);
+  line_buffer line;
+  bool line_start = true;
+  for (;;) {
+    if (line_start) runs.passed(reader.pass_over_lines_without_star());
+    const std::size_t size = reader.read_line(line);
+    if (size == 0) return runs.result();
+    runs.chunk(line, size);
+    line_start = line[size - 1] == '\n';
+  }
+}
+
+// With every block size, so that each star, line feed, CR, zero byte and
+// Ctrl-Z falls at every place against the block's edge: the reader passes
+// over whole lines that hold no star, and nothing else. A line that runs
+// into the next block is read in chunks instead; in a block that holds the
+// whole manual, every such line is passed over.
+TEST(manual_reader, passes_over_lines_without_star_at_every_block_edge) {
+  const std::string x98(98, 'x');
+  const std::vector<std::string> manuals = {
+      "one\ntwo\n*three\nfour\n  * five\nsix\nseven",
+      "a\r\nb\r\n\r\n\r*c\r\nd\r\n\r\n",             // CR LF, and a CR before a star
+      x98 + "\n" + x98 + "x\n" + x98 + "xy*z\nq\n",  // 98, 99, and a piece that begins with '*'
+      x98 + "\r\r\n" + x98 + "x\r\n",                // CRs that take no room in a chunk
+      std::string(250, 'w') + "*\nend\n",            // a long line's star in its third piece
+      std::string("z\0*\nz\n\0\n*\n", 11),           // stars after zero bytes
+      "a\nb\x1a*c\nd\n",                             // the text ends at a Ctrl-Z
+      "\n\n\n*\n\n",
+  };
+  for (const std::string& manual : manuals) {
+    line_runs plain(true);
+    for (const std::string& c : plain_chunk_bytes(manual))
+      plain.chunk(c.data(), c.size());
+    const chunks expected = plain.result();
+    EXPECT_EQ(read_passing_lines(manual, manual.size() + 1, false), expected)
+        << testing::PrintToString(manual);
+    for (std::size_t block = 1; block <= manual.size() + 1; ++block) {
+      ASSERT_EQ(read_passing_lines(manual, block, true), expected)
+          << testing::PrintToString(manual) << ", a block of " << block;
+    }
+  }
 }
 
 TEST(frame_line, needs_forty_stars) {
