@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "colour_code.h"
 #include "console.h"
@@ -1022,7 +1022,8 @@ void chunk_window::read_next() {
   c.zero_at = c.text.size() < got ? c.text.size() : none;
   c.frame = c.star && is_frame_line(line);
   c.stars = c.star || is_blank(line[0]) ? stars_only(c.text) : 0;
-  c.findable = c.star && !is_blank_line(keyword_part(keyword_text_of(c.text)));
+  // A frame line's keyword text is the frame lines' own, which holds no word.
+  c.findable = c.star && !c.frame && !is_blank_line(keyword_part(keyword_text_of(c.text)));
   ++count_;
   move_on(c);
 }
@@ -1097,14 +1098,24 @@ std::string without_control_bytes(const std::string& text) {
 }
 
 std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections) {
-  std::map<std::string, std::string> by_upper;
+  // Each upper-case form once, with its first spelling, and then only those
+  // sorted: most keywords of a large manual are repeats.
+  std::unordered_map<std::string, const std::string*> first;
+  first.reserve(sections.size());
   for (const section_entry& s : sections) {
     for (const std::string& word : s.keywords)
-      by_upper.emplace(upper(word), word);
+      first.emplace(upper(word), &word);
   }
-  std::vector<std::string> words(by_upper.size());
-  std::transform(
-      by_upper.begin(), by_upper.end(), words.begin(),
-      [](const std::pair<const std::string, std::string>& entry) { return entry.second; });
+  using form = std::pair<const std::string, const std::string*>;
+  std::vector<const form*> sorted;
+  sorted.reserve(first.size());
+  for (const form& f : first)
+    sorted.push_back(&f);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const form* a, const form* b) { return a->first < b->first; });
+  std::vector<std::string> words;
+  words.reserve(sorted.size());
+  for (const form* f : sorted)
+    words.push_back(*f->second);
   return words;
 }

@@ -297,10 +297,13 @@ bool check_default_manual(host& h, const request& r, std::vector<checked>& done)
   return check_open(h, name, r.chosen != mode::check, done);
 }
 
-std::string keys_text(const std::vector<checked>& done) {
+std::string keys_text(std::vector<checked>& done) {
+  // Moved, not copied: a large manual has many sections.
   std::vector<section_entry> sections;
-  for (const checked& c : done)
-    sections.insert(sections.end(), c.report.sections.begin(), c.report.sections.end());
+  for (checked& c : done) {
+    sections.insert(sections.end(), std::make_move_iterator(c.report.sections.begin()),
+                    std::make_move_iterator(c.report.sections.end()));
+  }
   std::string text;
   for (const std::string& word : unique_keywords(sections))
     text += without_control_bytes(word) + "\n";
