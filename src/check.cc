@@ -1107,15 +1107,12 @@ std::vector<std::string> unique_keywords(const std::vector<section_entry>& secti
       first.emplace(upper(word), &word);
   }
   using form = std::pair<const std::string, const std::string*>;
-  std::vector<const form*> sorted;
-  sorted.reserve(first.size());
-  for (const form& f : first)
-    sorted.push_back(&f);
+  std::vector<const form*> sorted(first.size());
+  std::transform(first.begin(), first.end(), sorted.begin(), [](const form& f) { return &f; });
   std::sort(sorted.begin(), sorted.end(),
             [](const form* a, const form* b) { return a->first < b->first; });
-  std::vector<std::string> words;
-  words.reserve(sorted.size());
-  for (const form* f : sorted)
-    words.push_back(*f->second);
+  std::vector<std::string> words(sorted.size());
+  std::transform(sorted.begin(), sorted.end(), words.begin(),
+                 [](const form* f) { return *f->second; });
   return words;
 }

@@ -390,7 +390,7 @@ TEST(manual_reader, passes_over_lines_without_star_at_every_block_edge) {
       x98 + "\n" + x98 + "x\n" + x98 + "xy*z\nq\n",  // 98, 99, and a piece that begins with '*'
       x98 + "\r\r\n" + x98 + "x\r\n",                // CRs that take no room in a chunk
       std::string(250, 'w') + "*\nend\n",            // a long line's star in its third piece
-      std::string("z\0*\nz\n\0\n*\n", 11),           // stars after zero bytes
+      std::string("z\0*\nz\n\0\n*\n", 10),           // stars after zero bytes
       "a\nb\x1a*c\nd\n",                             // the text ends at a Ctrl-Z
       "\n\n\n*\n\n",
   };
