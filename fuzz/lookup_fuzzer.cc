@@ -30,6 +30,12 @@ struct outcome {
   fake_host host;
 };
 
+// How many prompts the run showed: each sets the keyboard for one.
+std::size_t prompts(const fake_host& h) {
+  return static_cast<std::size_t>(
+      std::count(h.events.begin(), h.events.end(), std::make_pair('m', std::string("2"))));
+}
+
 // The last thing the host was told before event `event` of the kind that
 // `yes` and `no` name ("colours" and "no colours", say); `no` when nothing.
 std::string told_before(const fake_host& h, std::size_t event, const std::string& yes,
@@ -92,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shown.host.manual.read_limit = read_limit;
   run(shown, keys, first_form);
 
-  // Texts are at most 80 characters and the line end of their row, at
+  // Texts are at most 80 characters and the line ends of their rows, at
   // most 24 between two prompts, and every prompt is followed by its eraser.
   int texts = 0;
   std::size_t keys_used = 0;
@@ -103,9 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!quit, "nothing is written after a quit");
     if (events[i].first == 'o') {
       const std::string& text = events[i].second;
-      check(text.size() <= screen_columns ||
-                (text.size() == screen_columns + 1 && text.back() == '\n'),
-            "a text is at most 80 characters and a line feed");
+      // Line feeds aside, which also end the rows the DOS screen wrapped.
+      check(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) <=
+                screen_columns,
+            "a text is at most 80 characters and its line ends");
       check(++texts <= page_lines, "at most 24 texts between two prompts");
       continue;
     }
@@ -185,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         k = end;
         continue;
       }
-      const bool row_end = c == '\r' && k + 2 == text.size() && text[k + 1] == '\n';
+      // The move to the next row, where the text ends or the DOS screen wrapped.
+      const bool row_end = c == '\r' && k + 1 < text.size() && text[k + 1] == '\n';
       check(c >= 0x20 || c == '\t' || c == '\n' || c == '\a' || c == '\b' || row_end,
             "no control byte reaches the terminal");
       check(c != 0x7F, "no delete byte reaches the terminal");
@@ -193,8 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(on_screen.host.colour_reset == nullptr && on_screen.host.prompt == nullptr,
         "nothing is left for a signal to take back at the end");
+  // The prompt on a terminal is placed and erased where the text left the
+  // cursor, so its bytes may differ from a device's; where it pauses may not.
   if (page == page_lines) {
-    check(on_screen.host.err == shown.host.err && on_screen.status == shown.status,
+    check(prompts(on_screen.host) == prompts(shown.host) && on_screen.status == shown.status,
           "a terminal of 25 rows or more pauses as a device does");
   }
 

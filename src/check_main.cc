@@ -77,12 +77,13 @@ class output {
  private:
   std::string drawn(const std::string& text) {
     std::string out;
+    dos_cursor cursor(dos_cursor::endless);
     for (std::size_t at = 0; at < text.size();) {
       std::size_t end = text.find('\n', at);
       end = end == std::string::npos ? text.size() : end + 1;
       const std::size_t size = out.size();
-      out.resize(size + dos_screen::growth * (end - at));
-      out.resize(size + screen_.draw(text.data() + at, end - at, &out[size]));
+      out.resize(size + dos_screen::room(end - at));
+      out.resize(size + screen_.draw(text.data() + at, end - at, cursor, &out[size]));
       at = end;
     }
     return out;

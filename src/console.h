@@ -8,8 +8,10 @@
 #include "dos_screen.h"
 #include "host.h"
 
-// The lines of a page on the DOS screen of 25 rows; a shorter terminal gets
-// a page of its height less the prompt's row.
+// The lines of a page on the DOS screen of 25 rows. A terminal of fewer rows
+// has a page of its height less the prompt's row; one narrower than the DOS
+// screen a page of the lines that fit above the prompt, each line counting
+// the rows it takes at the terminal's width.
 constexpr int page_lines = 24;
 constexpr std::size_t screen_columns = 80;
 
@@ -17,6 +19,7 @@ constexpr std::size_t screen_columns = 80;
 constexpr std::size_t output_block_size = 512;
 
 extern const char prompt_text[];
+constexpr std::size_t prompt_size = 39;
 extern const char cannot_write_text[];
 
 class console {
@@ -28,28 +31,50 @@ class console {
   console& operator=(const console&) = delete;
 
   // Writes one line of manual text to standard output, first pausing when
-  // a page is full. A terminal is given the text drawn as the DOS screen
-  // showed it; a text that fills the 80 columns is followed by the move to
-  // the next row the DOS screen made by itself, on a terminal and in a
-  // file alike. Returns false when the run must end with status 1: the user
-  // quit at the pause, or the output could not be written (which has then
-  // been reported).
+  // a page is full. A text goes on where the one before left the cursor. A
+  // terminal is given the text drawn as the DOS screen showed it, with a
+  // move to the next row wherever the DOS screen wrapped after its 80th
+  // column; a file a line end there, so that it keeps the rows the screen
+  // showed; the PC's screen the text as it stands. Returns false when the
+  // run must end with status 1: the user quit at the pause, or the output
+  // could not be written (which has then been reported).
   bool show_line(const char* text);
 
-  // Shows the prompt, waits for one key and erases the prompt. Returns false
-  // when the key was q or Q, which ends the run with status 1. Colours a
-  // text set are put back first, so that the prompt, and the shell after
-  // the run, are not drawn in them; the host is told what to take back
-  // should a signal end or stop the run meanwhile.
+  // Writes a message to standard error, where the cursor stands.
+  void write_message(const char* text);
+
+  // Shows the prompt, waits for one key and erases the prompt, however many
+  // rows it took, leaving the cursor where it began. Returns false when the
+  // key was q or Q, which ends the run with status 1. Colours a text set
+  // are put back first, so that the prompt, and the shell after the run,
+  // are not drawn in them; the host is told what to take back should a
+  // signal end or stop the run meanwhile.
   bool pause_for_key();
+
+  // The column of the DOS screen where standard output's text stands.
+  int column() const { return cursor_.column(); }
 
   // Writes out what is still buffered for standard output. Returns false,
   // after reporting the failure, when it could not be written.
   bool flush();
 
  private:
-  // The lines of a page that begins now.
-  int page_length();
+  // The room a line's text takes when written: a drawn TAB is up to 8
+  // spaces, and each wrap adds a row move and the line feed a CR.
+  static constexpr std::size_t line_room = dos_screen::room(screen_columns) + 2;
+
+  // Reads the terminal's size as a page begins.
+  void begin_page();
+  // Pauses between pages; false when the run ends there.
+  bool next_page();
+  // The bytes that show the `size` bytes of `text` where `cursor` stands,
+  // moving it on; returns how many.
+  std::size_t render(const char* text, std::size_t size, dos_cursor& cursor, char* out);
+  // Whether a page with its rows as `cursor` counts them and the prompt
+  // after them fits on the terminal.
+  bool page_fits(const dos_cursor& cursor) const;
+  // The cursor of the screen standard error writes on.
+  dos_cursor& screen_cursor() { return kind_ == output_kind::terminal ? cursor_ : err_cursor_; }
   bool write(const char* text, std::size_t size);
   // Writes to the PC's screen, every Esc that begins no colour code as its glyph.
   bool write_to_pc_screen(const char* text, std::size_t size);
@@ -60,17 +85,24 @@ class console {
   host& host_;
   const output_kind kind_;
   const bool cr_lf_;
+  // Standard output is the PC's screen, which takes every byte as it is.
+  const bool pc_screen_;
   // Text is drawn for the terminal, rather than written as it stands.
   const bool drawn_;
-  // Standard output is the PC's screen.
-  const bool pc_screen_;
-  // A full row is followed by a move to the next one.
-  const bool row_move_;
   dos_screen screen_;
-  int page_count_ = 0;  // lines written since the last page pause
-  int page_length_ = page_lines;
+  dos_cursor cursor_;      // where standard output's text stands
+  dos_cursor err_cursor_;  // and standard error's, when that is not the same screen
+  int page_count_ = 0;     // lines written since the last page pause
+  bool page_begun_ = false;
+  int page_length_ = page_lines;  // the most lines of this page
+  bool counting_rows_ = false;    // a page is the rows the terminal has
+  int page_rows_ = 0;             // the rows a page may move down
   char block_[output_block_size] = {};
   std::size_t buffered_ = 0;
+  // The prompt as shown, a row move where it wraps, and its eraser; they
+  // live for the run, since the host is told of them.
+  char shown_[prompt_size + 16] = {};
+  char eraser_[eraser_max] = {};
   bool failed_ = false;    // output was lost; nothing more is written to it
   bool reported_ = false;  // and the loss has been reported
 };

@@ -144,19 +144,70 @@ TEST(console, pages_fit_a_terminal_of_fewer_than_25_rows) {
             (std::vector<int>{19, 9, 24}));
 }
 
+// How many lines each page holds when `lines` copies of `line` are shown on
+// a terminal of `rows` rows, telling the widths `columns` in turn.
+std::vector<int> page_sizes_at(std::vector<int> columns, int rows, const std::string& line,
+                               int lines) {
+  fake_host h;
+  h.kind = output_kind::terminal;
+  h.rows = {rows};
+  h.columns = std::move(columns);
+  console con(h);
+  std::vector<int> sizes = {0};
+  for (int n = 1; n <= lines; ++n) {
+    const int reads_before = h.key_reads;
+    con.show_line(line.c_str());
+    // cppcheck-suppress knownConditionTrueFalse ; show_line reads keys through the host
+    if (h.key_reads != reads_before) sizes.push_back(0);
+    ++sizes.back();
+  }
+  sizes.pop_back();  // the page still open
+  return sizes;
+}
+
+TEST(console, pages_fit_the_rows_lines_take_at_the_terminals_width) {
+  struct width_case {
+    int columns;
+    int rows;
+    int page;
+  };
+  // Lines cut to 80 columns: the DOS screen wrapped after each.
+  const std::string wide = std::string(90, 'w') + "\n";
+  const std::vector<width_case> cases = {
+      {80, 25, 24}, {0, 25, 24},  {100, 25, 24}, {79, 25, 12},
+      {60, 25, 12}, {40, 25, 12}, {39, 25, 8},  // three rows a line; the prompt fills the last
+      {30, 25, 7},                              // and here takes two
+      {60, 13, 6},  {80, 60, 24},               // never more than the DOS page
+  };
+  for (const width_case& c : cases) {
+    EXPECT_EQ(page_sizes_at({c.columns}, c.rows, wide, 2 * c.page + 1), std::vector<int>(2, c.page))
+        << c.columns << "x" << c.rows;
+  }
+  // A line taller than the screen is a page of its own.
+  EXPECT_EQ(page_sizes_at({20}, 3, wide, 3), (std::vector<int>{1, 1}));
+  // Lines that fit a row take one each, at any width.
+  EXPECT_EQ(page_sizes_at({40}, 25, "short\n", 49), (std::vector<int>{24, 24}));
+  // The width is read as each page begins, and at each prompt: a resize
+  // applies from the next page.
+  EXPECT_EQ(page_sizes_at({80, 40}, 25, wide, 24 + 12 + 1), (std::vector<int>{24, 12}));
+  EXPECT_EQ(page_sizes_at({40, 80}, 25, wide, 12 + 24 + 1), (std::vector<int>{12, 24}));
+}
+
 TEST(console, terminal_gets_the_drawn_text) {
   fake_host h;
   h.kind = output_kind::terminal;
   h.utf8 = true;
   console con(h);
-  // A colour code cut short by the cut at 80 is left out; the PC's glyph
-  // stands for a control byte.
+  // A colour code cut short by the cut at 80 is left out, and takes no
+  // column, as it took none on DOS; the PC's glyph stands for a control
+  // byte.
   const std::string text = std::string(76, 'g') + "\x01\x1b[0m";
   ASSERT_TRUE(con.show_line(text.c_str()));
-  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\n");
-  // Not cut, the same code is no colour code, and is drawn.
+  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A");
+  // Not cut, the same code is no colour code, and is drawn; the DOS screen
+  // wrapped after its fourth byte.
   ASSERT_TRUE(con.show_line("ab\x1b[0\n"));
-  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263A\r\nab\u2190[0\n");
+  EXPECT_EQ(h.out, std::string(76, 'g') + "\u263Aab\u2190\r\n[0\n");
 }
 
 TEST(console, terminal_draws_in_the_host_code_page) {
@@ -394,6 +445,181 @@ TEST(console, lost_output_at_the_colour_reset_is_reported) {
   EXPECT_FALSE(con.flush());
   EXPECT_EQ(h.err,
             prompt + eraser + "Cannot write output: No space left on device\n" + prompt + eraser);
+}
+
+// Texts as the lookup hands them over, one after another, and what each
+// screen is given for them: the DOS screen's cursor kept across them all.
+struct screen_case {
+  std::string name;
+  std::vector<std::string> texts;
+  std::string terminal;  // an 80-column terminal, UTF-8
+  std::string file;      // a file on POSIX
+  std::string dos;       // the PC's screen, whose lines end in CR LF
+  int terminal_column;   // the cursor after the texts
+  int dos_column;        // on the PC's screen, and in the file
+};
+
+TEST(console, keeps_the_dos_screens_cursor_across_texts) {
+  const std::string x78(78, 'x');
+  const std::string x79(79, 'x');
+  const std::string x80(80, 'x');
+  const std::string y78(78, 'y');
+  const std::string x74(74, 'x');
+  const std::string x75(75, 'x');
+  const std::string x76(76, 'x');
+  const std::string tabs(9, '\t');
+  const std::vector<screen_case> cases = {
+      {"a line cut at 80 begun at column 2 wraps after 78",
+       {"ab", x80},
+       "ab" + x78 + "\r\nxx",
+       "ab" + x78 + "\nxx",
+       "ab" + x80,
+       2,
+       2},
+      {"a line end right after the wrap leaves a blank row",
+       {"ab", y78 + "\n"},
+       "ab" + y78 + "\r\n\n",
+       "ab" + y78 + "\n\n",
+       "ab" + y78 + "\r\n",
+       0,
+       0},
+      {"BEL takes no column",
+       {x79 + "\a", "next\n"},
+       x79 + "\an\r\next\n",
+       x79 + "\an\next\n",
+       x79 + "\anext\r\n",
+       0,
+       0},
+      {"a colour code takes no column",
+       {x74 + "\x1b[31m", "abcdefg\n"},
+       x74 + "\x1b[31mabcdef\r\ng\n\x1b[0m",
+       x74 + "\x1b[31mabcdef\ng\n",
+       x74 + "\x1b[31mabcdefg\r\n",
+       0,
+       0},
+      {"BS goes one back",
+       {x76 + "\b\bab", "cdef\n"},
+       x76 + "\b\babcdef\r\n\n",
+       x76 + "\b\babcdef\n\n",
+       x76 + "\b\babcdef\r\n",
+       0,
+       0},
+      {"BS never goes past column 0", {"\b\bz"}, "\b\bz", "\b\bz", "\b\bz", 1, 1},
+      {"a TAB that reaches the edge is the spaces DOS wrote",
+       {x75 + "\tab\n"},
+       x75 + "     \r\nab\n",
+       x75 + "\t\nab\n",
+       x75 + "\tab\r\n",
+       0,
+       0},
+      {"TABs that stop alike are left to the terminal",
+       {tabs + "abcdefgh\n"},
+       tabs + "abcdefgh\r\n\n",
+       tabs + "abcdefgh\n\n",
+       tabs + "abcdefgh\r\n",
+       0,
+       0},
+      {"a text without a line end leaves the cursor where it stopped",
+       {"* k", "ab", "cd\n"},
+       "* kabcd\n",
+       "* kabcd\n",
+       "* kabcd\r\n",
+       0,
+       0},
+      {"a wide character that does not fit goes to the next row",
+       {x79, "\xe4\xb8\xad\n"},
+       x79 + "\r\n\xe4\xb8\xad\n",
+       x79 + "\xe4\n\xb8\xad\n",  // every byte a column
+       x79 + "\xe4\xb8\xad\r\n",
+       0,
+       0},
+      {"a wide character counts two cells",
+       {"\xe4\xb8\xad\xe6\x96\x87"},
+       "\xe4\xb8\xad\xe6\x96\x87",
+       "\xe4\xb8\xad\xe6\x96\x87",
+       "\xe4\xb8\xad\xe6\x96\x87",
+       4,
+       6},
+  };
+  for (const screen_case& c : cases) {
+    fake_host terminal;
+    terminal.kind = output_kind::terminal;
+    terminal.utf8 = true;
+    terminal.columns = {80};
+    fake_host file;
+    file.kind = output_kind::file;
+    fake_host dos;
+    dos.kind = output_kind::terminal;
+    dos.pc_screen = true;
+    dos.cr_lf = true;
+    for (fake_host* h : {&terminal, &file, &dos}) {
+      console con(*h);
+      for (const std::string& text : c.texts) {
+        ASSERT_TRUE(con.show_line(text.c_str())) << c.name;
+      }
+      EXPECT_EQ(con.column(), h == &terminal ? c.terminal_column : c.dos_column) << c.name;
+      ASSERT_TRUE(con.flush());
+    }
+    EXPECT_EQ(terminal.out, c.terminal) << c.name;
+    EXPECT_EQ(file.out, c.file) << c.name;
+    EXPECT_EQ(dos.out, c.dos) << c.name;
+  }
+}
+
+struct prompt_case {
+  std::string before;  // the text the prompt follows
+  int columns;         // the terminal's width
+  std::string shown;   // the prompt as a terminal is given it
+  std::string eraser;
+  prompt_rows dos;  // where it stands on the PC's screen
+};
+
+TEST(console, prompt_is_erased_wherever_it_begins) {
+  const std::string p = prompt;
+  const std::vector<prompt_case> cases = {
+      {"", 80, p, "\r\x1b[K", {0, 0}},
+      // Begun past the row's start, the prompt moves to its column first,
+      // so that it stands where its eraser goes back to even when it is
+      // shown again below what the shell wrote during a stop.
+      {"ab", 80, "\r\x1b[2C" + p, "\r\x1b[2C\x1b[K", {0, 2}},
+      // Begun past column 41, it wraps where the DOS screen did; its
+      // backspaces could not have crossed back to the row before.
+      {std::string(50, 'z'),
+       80,
+       "\r\x1b[50C" + p.substr(0, 30) + "\r\n" + p.substr(30),
+       "\r\x1b[K\x1b[A\x1b[50C\x1b[K",
+       {1, 50}},
+      {std::string(41, 'z'),
+       80,
+       "\r\x1b[41C" + p + "\r\n",
+       "\r\x1b[K\x1b[A\x1b[41C\x1b[K",
+       {1, 41}},
+      // On a terminal narrower than the prompt, over every row it takes.
+      {"", 30, p, "\r\x1b[K\x1b[A\x1b[K", {0, 0}},
+      {"", 15, p, "\r\x1b[K\x1b[A\x1b[K\x1b[A\x1b[K", {0, 0}},
+  };
+  for (const prompt_case& c : cases) {
+    fake_host terminal;
+    terminal.kind = output_kind::terminal;
+    terminal.columns = {c.columns};
+    fake_host dos;
+    dos.kind = output_kind::terminal;
+    dos.pc_screen = true;
+    dos.cr_lf = true;
+    for (fake_host* h : {&terminal, &dos}) {
+      console con(*h);
+      if (!c.before.empty()) {
+        ASSERT_TRUE(con.show_line(c.before.c_str()));
+      }
+      ASSERT_TRUE(con.pause_for_key());
+      // After the key the cursor is where the prompt began.
+      EXPECT_EQ(con.column(), static_cast<int>(c.before.size()));
+    }
+    EXPECT_EQ(terminal.err, c.shown + c.eraser) << c.before.size() << " of " << c.columns;
+    EXPECT_EQ(dos.err.substr(0, prompt.size()), prompt);
+    EXPECT_EQ(dos.erased.up, c.dos.up) << c.before.size();
+    EXPECT_EQ(dos.erased.start_column, c.dos.start_column) << c.before.size();
+  }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ std::size_t first_control_glyph(const char* text, std::size_t size) {
   return size;
 }
 
-std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
+std::size_t dos_screen::draw(const char* text, std::size_t size, dos_cursor& cursor, char* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   if (utf8_terminal_ && charset_ == charset::undecided) {
     const text_charset taken = charset_of(text, size);
@@ -96,6 +96,23 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
     }
   }
   std::size_t n = 0;
+  // The character drawn from `begin` on takes `cells` cells: a row move
+  // goes before it where it does not fit, and after it where it fills the
+  // row.
+  const auto put_cell_at = [&](std::size_t begin, int cells) {
+    if (!cursor.fits(cells)) {
+      for (std::size_t k = n; k > begin; --k)
+        out[k + 1] = out[k - 1];
+      out[begin] = '\r';
+      out[begin + 1] = '\n';
+      n += 2;
+      cursor.wrap();
+    }
+    if (cursor.put(cells)) {
+      out[n++] = '\r';
+      out[n++] = '\n';
+    }
+  };
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char c = bytes[i];
     if (c == esc) {
@@ -111,6 +128,25 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
       // drawn on the next row.
       if (colour_code_cut_short(bytes + i, size - i)) break;
     }
+    if (goes_as_it_is(c)) {
+      if (c == '\t') {
+        const int cells = cursor.tab_cells();
+        if (cursor.terminal_tab_alike()) {
+          out[n++] = '\t';
+        } else {
+          for (int k = 0; k < cells; ++k)
+            out[n++] = ' ';
+        }
+        put_cell_at(n, cells);
+        continue;
+      }
+      out[n++] = static_cast<char>(c);
+      if (c == '\n') cursor.line_feed();
+      if (c == '\b') cursor.back();
+      continue;
+    }
+    const std::size_t begin = n;
+    int cells = 1;
     const bool control = drawn_as_glyph(c);
     if (control && utf8_terminal_) {
       n += put_utf8(c == 0x7F ? delete_glyph : control_glyphs[c], out + n);
@@ -124,16 +160,30 @@ std::size_t dos_screen::draw(const char* text, std::size_t size, char* out) {
       n += put_code_page(code_page_, bytes + i, 1, out + n);
     } else {
       const utf8_character u = read_utf8(bytes + i, size - i);
-      // A character the cut broke off is left out, as a colour code is.
-      if (u.kind == utf8_character::form::cut_short) break;
+      // A character the cut broke off is left out, as a colour code is;
+      // its bytes still filled the DOS screen's columns.
+      if (u.kind == utf8_character::form::cut_short) {
+        for (std::size_t k = 0; k < u.size; ++k)
+          put_cell_at(n, 1);
+        break;
+      }
       if (u.kind == utf8_character::form::whole && !is_c1(u.code)) {
         for (std::size_t k = 0; k < u.size; ++k)
           out[n++] = static_cast<char>(bytes[i + k]);
+        cells = terminal_cells(u.code);
       } else {
-        n += put_code_page(code_page_, bytes + i, u.size, out + n);
+        // Byte by byte, a cell each.
+        for (std::size_t k = 0; k < u.size; ++k) {
+          const std::size_t at = n;
+          n += put_code_page(code_page_, bytes + i + k, 1, out + n);
+          put_cell_at(at, 1);
+        }
+        i += u.size - 1;
+        continue;
       }
       i += u.size - 1;
     }
+    put_cell_at(begin, cells);
   }
   return n;
 }

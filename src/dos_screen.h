@@ -6,6 +6,7 @@
 
 #include "colour_code.h"  // colour codes go to a terminal as they are
 #include "cp437.h"
+#include "dos_cursor.h"
 
 // Whether a byte that begins no colour code is drawn as the PC's glyph for
 // it: every control byte, Esc included, but Tab, line feed, bell and
@@ -33,20 +34,26 @@ std::size_t first_control_glyph(const char* text, std::size_t size);
 // that is not UTF-8 is given '?' for each of the bytes 80h to 9Fh. A colour
 // code or a UTF-8 character that the end of a text broke off is left out.
 // Where the terminal has loaded another DOS code page, its characters take
-// the place of code page 437's.
+// the place of code page 437's. The rows are the DOS screen's: the cursor
+// moves on as it did there, and the terminal is given a move to the next
+// row (CR LF) where the DOS screen wrapped after its 80th column, and a TAB
+// as the spaces DOS wrote wherever the terminal's own tab stop would land
+// elsewhere.
 class dos_screen {
  public:
-  // Each byte of a text becomes at most this many bytes when drawn.
-  static constexpr std::size_t growth = 3;
+  // The room drawing `size` bytes may take: a TAB becomes up to 8 spaces,
+  // and every wrap brings a row move.
+  static constexpr std::size_t room(std::size_t size) { return 8 * size + 2 * (size / 9 + 2); }
 
   // `code_page` holds the characters of the bytes 80h to FFh, none of
   // them a control code; it must outlive the screen.
   explicit dos_screen(bool utf8_terminal, const char16_t* code_page = cp437_high)
       : utf8_terminal_(utf8_terminal), code_page_(code_page) {}
 
-  // Writes to `out`, which has room for growth * `size` bytes, the bytes
-  // that draw the `size` bytes of `text`; returns how many it wrote.
-  std::size_t draw(const char* text, std::size_t size, char* out);
+  // Writes to `out`, which has room(`size`) bytes, the bytes that draw the
+  // `size` bytes of `text` where `cursor` stands, and moves it on; returns
+  // how many it wrote.
+  std::size_t draw(const char* text, std::size_t size, dos_cursor& cursor, char* out);
 
   // Whether a colour code has been drawn since the last forget_colours.
   bool colours_set() const { return colours_set_; }

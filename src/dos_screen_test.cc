@@ -24,8 +24,9 @@ void expect_drawn(const draw_case& c, const char16_t* code_page) {
   dos_screen screen(c.utf8_terminal, code_page);
   ASSERT_EQ(c.texts.size(), c.drawn.size()) << c.name;
   for (std::size_t i = 0; i < c.texts.size(); ++i) {
-    std::string out(dos_screen::growth * c.texts[i].size(), '\0');
-    out.resize(screen.draw(c.texts[i].data(), c.texts[i].size(), &out[0]));
+    std::string out(dos_screen::room(c.texts[i].size()), '\0');
+    dos_cursor cursor;
+    out.resize(screen.draw(c.texts[i].data(), c.texts[i].size(), cursor, &out[0]));
     EXPECT_EQ(out, c.drawn[i]) << c.name << ", text " << i;
   }
 }
@@ -144,13 +145,14 @@ TEST(dos_screen, draws_bytes_through_the_terminal_code_page) {
 TEST(dos_screen, tells_when_colours_were_set) {
   dos_screen screen(true);
   char out[64];
-  screen.draw("plain", 5, out);
+  dos_cursor cursor;
+  screen.draw("plain", 5, cursor, out);
   EXPECT_FALSE(screen.colours_set());
-  screen.draw("\x1b[31mred", 8, out);
+  screen.draw("\x1b[31mred", 8, cursor, out);
   EXPECT_TRUE(screen.colours_set());
   screen.forget_colours();
   EXPECT_FALSE(screen.colours_set());
-  screen.draw("\x1b[3", 4, out);  // cut short: left out, and sets nothing
+  screen.draw("\x1b[3", 4, cursor, out);  // cut short: left out, and sets nothing
   EXPECT_FALSE(screen.colours_set());
 }
 

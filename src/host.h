@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "dos_cursor.h"
 #include "manual_places.h"
 #include "manual_source.h"
 
@@ -16,6 +17,18 @@ enum class output_kind {
   file,      // anything that is not a character device: block buffered
   device,    // a character device that is not a terminal, such as /dev/null
   terminal,  // a terminal: unbuffered, and the console wraps after column 80
+};
+
+// How to erase the prompt standing on standard error, and leave the cursor
+// where it began.
+struct prompt_eraser {
+  // ECMA-48 moves that do it on a terminal: CR, erase in line, cursor up,
+  // cursor forward; zero-terminated.
+  const char* text;
+  // Where the prompt stands, for a screen that takes no such moves: the
+  // rows its end is below its start, and the column it began in.
+  prompt_rows where;
+  int cells;  // the columns it takes
 };
 
 // Returned by read_key_byte when standard input has no more keys to give.
@@ -46,6 +59,10 @@ class host : public manual_source {
   // The rows of the terminal standard output is, asked afresh each time; 0
   // when it is not a terminal or does not tell.
   virtual int terminal_rows() = 0;
+  // The columns of the terminal the program writes to, standard output's
+  // or else standard error's, asked afresh each time; 0 when neither is a
+  // terminal or it does not tell.
+  virtual int terminal_columns() = 0;
   // Whether the terminal standard output is takes UTF-8; when it does not,
   // each byte written to it is one character.
   virtual bool terminal_takes_utf8() = 0;
@@ -95,13 +112,22 @@ class host : public manual_source {
 
   // Writes the prompt, zero-terminated, to standard error. From the moment
   // it shows to the moment erase_prompt has written `eraser`
-  // (zero-terminated), an end or a stop the host sees for itself erases it
-  // first, and the end of a stop shows it again: no such end may fall
-  // between a write and the host's knowing of it.
+  // (zero-terminated, the text of erase_prompt's eraser), an end or a stop
+  // the host sees for itself erases it first, and the end of a stop shows
+  // it again: no such end may fall between a write and the host's knowing
+  // of it.
   virtual void show_prompt(const char* prompt, const char* /*eraser*/) {
     write_stderr(prompt, std::strlen(prompt));
   }
-  virtual void erase_prompt(const char* eraser) { write_stderr(eraser, std::strlen(eraser)); }
+  // Erases the prompt, which was the last text on standard error, and
+  // leaves the cursor where it began; a terminal is given the eraser's
+  // moves.
+  virtual void erase_prompt(const prompt_eraser& eraser) {
+    write_stderr(eraser.text, std::strlen(eraser.text));
+  }
+  // Whether erase_prompt writes the eraser's moves, which a prompt may then
+  // use to find its own place; false for a host with a cursor of its own.
+  virtual bool erases_prompt_by_moves() { return true; }
 };
 
 // Writes a zero-terminated message to standard error.

@@ -146,6 +146,7 @@ class dos_host final : public host {
 
   // Not asked: a page on the DOS screen is 24 lines whatever its rows.
   int terminal_rows() override { return 0; }
+  int terminal_columns() override { return 0; }
 
   bool terminal_takes_utf8() override { return false; }
 
@@ -215,6 +216,32 @@ class dos_host final : public host {
     unsigned char byte = 0;
     dos_registers r{0x3F00, stdin_handle, 1, offset_of(&byte)};
     return call_dos(r) && r.ax == 1 ? byte : no_key;
+  }
+
+  bool erases_prompt_by_moves() override { return false; }
+
+  // The BIOS gives the cursor where the prompt ended and sets it where the
+  // prompt began, however many rows it took: backspaces stop at a row's
+  // start. The prompt's cells are written over with spaces, which wrap as
+  // the prompt did, and the cursor is set back at its start.
+  void erase_prompt(const prompt_eraser& eraser) override {
+    dos_registers r{0x0F00, 0, 0, 0};  // the page shown, in BH
+    call_video(r);
+    const std::uint16_t page = r.bx & 0xFF00;
+    r = {0x0300, page, 0, 0};  // the cursor: row in DH, column in DL
+    call_video(r);
+    const int row = (r.dx >> 8) - eraser.where.up;
+    const auto start =
+        static_cast<std::uint16_t>(((row < 0 ? 0 : row) << 8) | (eraser.where.start_column & 0xFF));
+    r = {0x0200, page, 0, start};
+    call_video(r);
+    char spaces[80];
+    const std::size_t cells = eraser.cells < 80 ? static_cast<std::size_t>(eraser.cells) : 80;
+    std::memset(spaces, ' ', cells);
+    std::uint16_t ignored = 0;
+    write_handle(stderr_handle, spaces, cells, &ignored);
+    r = {0x0200, page, 0, start};
+    call_video(r);
   }
 
   // The keys of 07h are read without echo at any time, and Ctrl-C while

@@ -518,6 +518,14 @@ class posix_host final : public host {
     return size.ws_row;
   }
 
+  int terminal_columns() override {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      winsize size{};
+      if (isatty(fd) != 0 && ioctl(fd, TIOCGWINSZ, &size) == 0) return size.ws_col;
+    }
+    return 0;
+  }
+
   bool terminal_takes_utf8() override { return locale_is_utf8(); }
 
   bool write_stdout(const char* text, std::size_t size) override {
@@ -578,9 +586,9 @@ class posix_host final : public host {
     prompt_erased = 0;
   }
 
-  void erase_prompt(const char* eraser) override {
+  void erase_prompt(const prompt_eraser& eraser) override {
     const change_in_progress change;
-    write_all(STDERR_FILENO, eraser, std::strlen(eraser));
+    write_all(STDERR_FILENO, eraser.text, std::strlen(eraser.text));
     prompt_told = nullptr;
     eraser_told = nullptr;
   }

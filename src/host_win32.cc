@@ -128,7 +128,6 @@ console_modes modes;
 // What the console shows that the Ctrl-C handler takes back first, as the
 // console told it.
 std::atomic<const char*> colour_reset_told{nullptr};
-std::atomic<const char*> eraser_told{nullptr};
 
 void restore_found_modes() {
   if (modes.input_is_console) SetConsoleMode(modes.input, modes.found_input);
@@ -142,6 +141,48 @@ void write_ascii(HANDLE console, const char* text) {
   for (; n < piece_max && text[n] != '\0'; ++n)
     wide[n] = static_cast<unsigned char>(text[n]);
   write_wide(console, wide, n);
+}
+
+// Where the prompt began on the console, as Y << 16 | X, or no_prompt.
+constexpr DWORD no_prompt = 0xFFFFFFFF;
+std::atomic<DWORD> prompt_start_told{no_prompt};
+
+// Erases the prompt that began at `start` on `console` and ends at its
+// cursor, and sets the cursor where it began. Where the console scrolled
+// under the prompt as it was written, the prompt begins as many rows
+// higher, which its first characters show; where they show nowhere, it
+// began `rows_up` rows above its end.
+void erase_console_prompt(HANDLE console, COORD start, int rows_up) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(console, &info) == 0 || info.dwSize.X <= start.X) return;
+  const COORD end = info.dwCursorPosition;
+  const int width = info.dwSize.X;
+  const DWORD length = static_cast<DWORD>(std::min(5, width - start.X));
+  COORD found = {start.X, static_cast<SHORT>(std::max(end.Y - rows_up, 0))};
+  for (int up = 0; up <= rows_up + 1 && start.Y - up >= 0; ++up) {
+    const COORD at = {start.X, static_cast<SHORT>(start.Y - up)};
+    wchar_t shown[5] = {};
+    DWORD got = 0;
+    if (ReadConsoleOutputCharacterW(console, shown, length, at, &got) != 0 && got == length &&
+        std::equal(shown, shown + length, L"<Press")) {
+      found = at;
+      break;
+    }
+  }
+  // Written over with spaces, a row at a time: wine's console shows what is
+  // written, but not what is filled in.
+  char16_t spaces[128];
+  std::fill(std::begin(spaces), std::end(spaces), u' ');
+  for (int y = found.Y; y <= end.Y; ++y) {
+    const int from = y == found.Y ? found.X : 0;
+    const int to = y == end.Y ? end.X : width;
+    if (to <= from) continue;
+    SetConsoleCursorPosition(console, {static_cast<SHORT>(from), static_cast<SHORT>(y)});
+    for (int left = to - from; left > 0; left -= 128) {
+      if (!write_wide(console, spaces, static_cast<std::size_t>(std::min(left, 128)))) break;
+    }
+  }
+  SetConsoleCursorPosition(console, found);
 }
 
 // Whether the last name of `path` is one of the devices Windows keeps in
@@ -174,8 +215,11 @@ bool names_a_device(const wchar_t* path) {
 BOOL WINAPI restore_console_and_end(DWORD) {
   const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
-  const char* eraser = eraser_told.load();
-  if (eraser != nullptr && is_console(err, &mode)) write_ascii(err, eraser);
+  const DWORD start = prompt_start_told.load();
+  if (start != no_prompt && is_console(err, &mode)) {
+    erase_console_prompt(err, {static_cast<SHORT>(start & 0xFFFF), static_cast<SHORT>(start >> 16)},
+                         0);
+  }
   const char* reset = colour_reset_told.load();
   if (reset != nullptr && modes.output_is_console && modes.colour_codes) {
     write_ascii(modes.output, reset);
@@ -249,6 +293,14 @@ class win32_host final : public host {
     return info.srWindow.Bottom - info.srWindow.Top + 1;
   }
 
+  // The console's rows are as wide as its buffer: that is where it wraps.
+  int terminal_columns() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const HANDLE console = out_console_ ? out_ : err_console_ ? err_ : nullptr;
+    if (console == nullptr || GetConsoleScreenBufferInfo(console, &info) == 0) return 0;
+    return info.dwSize.X;
+  }
+
   // The console is written in UTF-16, so it shows every character.
   bool terminal_takes_utf8() override { return out_console_; }
 
@@ -267,7 +319,8 @@ class win32_host final : public host {
   }
 
   bool write_stdout(const char* text, std::size_t size) override {
-    const bool written = out_console_ ? write_console(text, size) : write_all(out_, text, size);
+    const bool written =
+        out_console_ ? write_console(out_, text, size) : write_all(out_, text, size);
     if (!written) write_error_ = GetLastError();
     return written;
   }
@@ -304,7 +357,8 @@ class win32_host final : public host {
     char piece[2 * piece_max];
     write_in_cr_lf(text, size, piece, sizeof piece, [this](const char* bytes, std::size_t n) {
       if (err_console_) {
-        write_utf8(err_, bytes, n);
+        // A row move goes where the console has not wrapped already.
+        write_console(err_, bytes, n);
       } else {
         write_all(err_, bytes, n);
       }
@@ -357,16 +411,30 @@ class win32_host final : public host {
 
   void set_colour_reset(const char* reset) override { colour_reset_told = reset; }
   // The console's handler runs on a thread of its own, at any time: it is
-  // told of the prompt once it shows, and until the eraser is out, since
-  // erasing a prompt twice at the row's start does no harm and leaving one
-  // would.
+  // told where the prompt began once it shows, and until it is erased,
+  // since erasing a prompt twice does no harm and leaving one would.
   void show_prompt(const char* prompt, const char* eraser) override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const bool placed = err_console_ && GetConsoleScreenBufferInfo(err_, &info) != 0;
+    if (placed) prompt_start_ = info.dwCursorPosition;
     host::show_prompt(prompt, eraser);
-    eraser_told = eraser;
+    if (placed) {
+      prompt_start_told = static_cast<DWORD>(static_cast<unsigned short>(prompt_start_.Y)) << 16 |
+                          static_cast<unsigned short>(prompt_start_.X);
+    }
   }
-  void erase_prompt(const char* eraser) override {
-    host::erase_prompt(eraser);
-    eraser_told = nullptr;
+
+  // The console is erased through its cursor API, and needs no moves.
+  bool erases_prompt_by_moves() override { return !err_console_; }
+
+  // The console has its cursor API, whether it takes ECMA-48 moves or not.
+  void erase_prompt(const prompt_eraser& eraser) override {
+    if (err_console_) {
+      erase_console_prompt(err_, prompt_start_, eraser.where.up);
+    } else {
+      host::erase_prompt(eraser);
+    }
+    prompt_start_told = no_prompt;
   }
 
  private:
@@ -415,25 +483,12 @@ class win32_host final : public host {
     }
   }
 
-  // Writes UTF-8 text to a console as UTF-16.
-  bool write_utf8(HANDLE console, const char* text, std::size_t size) {
-    char16_t wide[piece_max];
-    while (size != 0) {
-      const std::size_t piece = utf8_piece_size(text, size, piece_max);
-      const std::size_t n = utf8_to_utf16(text, piece, wide);
-      if (!write_wide(console, wide, n)) return false;
-      text += piece;
-      size -= piece;
-    }
-    return true;
-  }
-
-  // Writes standard output's text to the console. A text that reaches the
+  // Writes UTF-8 text to the console as UTF-16. A text that reaches the
   // end of a row leaves the cursor at the start of the next one on a
   // console that wraps at once, or at the end of the row on one that wraps
   // late, does not wrap, or is wider: the CR LF after it moves to the next
   // row only where the wrap has not already done so.
-  bool write_console(const char* text, std::size_t size) {
+  bool write_console(HANDLE console, const char* text, std::size_t size) {
     char16_t wide[piece_max];
     while (size != 0) {
       const std::size_t piece = utf8_piece_size(text, size, piece_max);
@@ -447,11 +502,11 @@ class win32_host final : public host {
         while (end < n && !(wide[end] == '\r' && end + 1 < n && wide[end + 1] == '\n'))
           ++end;
         if (end > begin) {
-          if (!write_wide(out_, wide + begin, end - begin)) return false;
-          wrapped_ = ends_in_shown_character(wide + begin, end - begin) && at_row_start();
+          if (!write_wide(console, wide + begin, end - begin)) return false;
+          wrapped_ = ends_in_shown_character(wide + begin, end - begin) && at_row_start(console);
         }
         if (end == n) break;
-        if (!wrapped_ && !write_wide(out_, u"\r\n", 2)) return false;
+        if (!wrapped_ && !write_wide(console, u"\r\n", 2)) return false;
         wrapped_ = false;
         begin = end + 2;
       }
@@ -459,9 +514,9 @@ class win32_host final : public host {
     return true;
   }
 
-  bool at_row_start() {
+  static bool at_row_start(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    return GetConsoleScreenBufferInfo(out_, &info) != 0 && info.dwCursorPosition.X == 0;
+    return GetConsoleScreenBufferInfo(console, &info) != 0 && info.dwCursorPosition.X == 0;
   }
 
   const HANDLE in_;
@@ -475,6 +530,7 @@ class win32_host final : public host {
   // The last text written to the console ended where its wrap put the
   // cursor at the start of a row.
   bool wrapped_ = false;
+  COORD prompt_start_ = {0, 0};  // where the last prompt began
   HANDLE manual_ = INVALID_HANDLE_VALUE;
   DWORD write_error_ = 0;
   char reason_[512] = {};

@@ -110,17 +110,17 @@ int lookup_main(int argc, char** argv, host& h, const path_syntax& paths, manual
                 int first_form) {
   console con(h);
   if (argc < 2) {
-    write_stderr_text(h, no_key_text);
+    con.write_message(no_key_text);
     con.pause_for_key();
     return 1;
   }
   if (!open_manual(h, paths.root)) {
-    write_stderr_text(h, no_manual_text);
+    con.write_message(no_manual_text);
     for (const manual_place& place : manual_places) {
       char shown[shown_place_size];
       show_place(place, paths.separator, true, shown);
-      write_stderr_text(h, shown);
-      write_stderr_text(h, "\n");
+      con.write_message(shown);
+      con.write_message("\n");
     }
     con.pause_for_key();
     return 1;

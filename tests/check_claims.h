@@ -103,12 +103,19 @@ inline std::string as_heading(std::string text) {
   return text;
 }
 
-// What a line writes to a device: its first screen_columns characters, and
-// a line end where they fill the row.
-inline std::string shown(const std::string& text) {
-  std::string out = seen(text).substr(0, screen_columns);
-  if (out.size() == screen_columns && out.back() != '\n') out += '\n';
+// The bytes a device is given for `text` begun at the row's start: the
+// rows the DOS screen showed, by zelman's own rule.
+inline std::string kept_rows(const std::string& text) {
+  dos_cursor cursor;
+  std::string out(2 * text.size() + 8, '\0');
+  out.resize(keep_dos_rows(cursor, text.data(), text.size(), "\n", &out[0]));
   return out;
+}
+
+// What a line writes to a device: its first screen_columns characters, and
+// a line end where the DOS screen wrapped.
+inline std::string shown(const std::string& text) {
+  return kept_rows(seen(text).substr(0, screen_columns));
 }
 
 inline bool is_blank(char c) {
@@ -163,10 +170,11 @@ inline std::size_t row_end_column(const std::string& row) {
 
 // What a UTF-8 terminal is given for a control byte's glyph.
 inline std::string glyph_of(char byte) {
-  char out[8];
+  char out[dos_screen::room(2)];
   const std::string text = std::string(1, byte) + "x";
   dos_screen screen(true);
-  return std::string(out, screen.draw(text.data(), text.size(), out) - 1);
+  dos_cursor cursor;
+  return std::string(out, screen.draw(text.data(), text.size(), cursor, out) - 1);
 }
 
 inline std::vector<recording_host::write> look_up(const std::string& manual,
@@ -298,10 +306,18 @@ inline std::string broken_claim(const std::string& manual) {
     mark_shown(pieces, writes, shown_pieces);
     outputs.emplace_back(key, joined(writes));
   }
+  // A text may begin where a row without a line end left the cursor, and
+  // then runs on into the rows the DOS screen wrapped it to: texts are
+  // compared without their line ends.
+  const auto text_of = [](std::string rows) {
+    rows.erase(std::remove(rows.begin(), rows.end(), '\n'), rows.end());
+    return rows;
+  };
   // A row before them may run on into their first, as a finding says.
   const auto some_key_shows = [&](const std::string& rows) {
-    return std::any_of(outputs.begin(), outputs.end(),
-                       [&](const auto& o) { return o.second.find(rows) != std::string::npos; });
+    return std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) {
+      return text_of(o.second).find(text_of(rows)) != std::string::npos;
+    });
   };
   // The rows of a section as its keys show it: the line after its heading,
   // the heading, that line again; the heading alone on the last line.
@@ -315,7 +331,7 @@ inline std::string broken_claim(const std::string& manual) {
     const std::size_t k = piece_at(s.line, s.column);
     for (const std::string& word : s.keywords) {
       const std::string out = joined(look_up(manual, word));
-      if (out.find(box_of(k)) == std::string::npos) {
+      if (text_of(out).find(text_of(box_of(k))) == std::string::npos) {
         return "--list gives line " + section_place(s) + " for keyword '" + printable(word) +
                "', which does not show it as a section: '" + printable(out) + "'";
       }
@@ -349,9 +365,10 @@ inline std::string broken_claim(const std::string& manual) {
       const std::string row =
           seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
       const std::size_t at = f.column - pieces[k].column;
-      std::string out(dos_screen::growth * row.size(), '\0');
+      std::string out(dos_screen::room(row.size()), '\0');
       dos_screen screen(true);
-      out.resize(screen.draw(row.data(), row.size(), &out[0]));
+      dos_cursor cursor;
+      out.resize(screen.draw(row.data(), row.size(), cursor, &out[0]));
       if (at >= row.size() || out.find(glyph_of(row[at])) == std::string::npos) {
         return "line " + std::to_string(f.line) + " is drawn as '" + printable(out) +
                "', yet a finding says: " + f.text;
@@ -410,7 +427,8 @@ inline std::string broken_claim(const std::string& manual) {
         return "clean, yet a row of the section on line " + std::to_string(pieces[h].line) +
                " runs past the screen's last column: '" + printable(rows[r]) + "'";
       }
-      block += rows[r];
+      // As written, with the line end the DOS screen's wrap puts in a file.
+      block += shown(rows[r]);
     }
     for (const std::string& word : heading_words(heading)) {
       const auto out = std::find_if(outputs.begin(), outputs.end(),

@@ -28,6 +28,8 @@ class fake_host final : public test_host {
   bool cr_lf = false;  // what line_ends_in_cr_lf tells
   // What terminal_rows tells, one entry a call, the last for the rest.
   std::vector<int> rows = {0};
+  // What terminal_columns tells, one entry a call, the last for the rest.
+  std::vector<int> columns = {0};
   bool utf8 = false;                       // what terminal_takes_utf8 tells
   bool pc_screen = false;                  // what terminal_is_pc_screen tells
   const char16_t* code_page = cp437_high;  // what terminal_code_page tells
@@ -52,6 +54,8 @@ class fake_host final : public test_host {
   const char* colour_reset = nullptr;  // what set_colour_reset last told
   const char* prompt = nullptr;        // the prompt standing, and its eraser
   const char* eraser = nullptr;
+  // Where the last prompt erased stood, as erase_prompt was told.
+  prompt_rows erased = {-1, -1};
   std::vector<std::size_t> stdout_writes;  // the size of each write_stdout
   int key_reads = 0;                       // read_key_byte calls
 
@@ -76,6 +80,9 @@ class fake_host final : public test_host {
   output_kind stdout_kind() override { return kind; }
   bool line_ends_in_cr_lf() override { return cr_lf; }
   int terminal_rows() override { return rows[std::min(rows_asked_++, rows.size() - 1)]; }
+  int terminal_columns() override {
+    return columns[std::min(columns_asked_++, columns.size() - 1)];
+  }
   bool terminal_takes_utf8() override { return utf8; }
   bool terminal_is_pc_screen() override { return pc_screen; }
   const char16_t* terminal_code_page() override { return code_page; }
@@ -133,8 +140,9 @@ class fake_host final : public test_host {
     eraser = its_eraser;
   }
 
-  void erase_prompt(const char* its_eraser) override {
+  void erase_prompt(const prompt_eraser& its_eraser) override {
     told.emplace_back(events.size(), "no prompt");
+    erased = its_eraser.where;
     host::erase_prompt(its_eraser);
     prompt = nullptr;
     eraser = nullptr;
@@ -144,6 +152,7 @@ class fake_host final : public test_host {
   std::string manual_text_;
   std::size_t key_pos_ = 0;
   std::size_t rows_asked_ = 0;
+  std::size_t columns_asked_ = 0;
 };
 
 #endif  // ZELMAN_TESTS_FAKE_HOST_H_

@@ -18,7 +18,9 @@
 
 // The prompt and the eraser that follows each one, byte for byte.
 const std::string prompt = "<Press a key to continue, or q to quit>";
-const std::string eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
+// A prompt begun at column 0 is erased by a carriage return and an erase in
+// line.
+const std::string eraser = "\r\x1b[K";
 const std::string frame(40, '*');
 
 inline std::string read_file(const std::string& path) {

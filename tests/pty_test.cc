@@ -588,9 +588,11 @@ TEST(terminal, colour_code_cut_at_80_leaves_no_colour_behind) {
         "\x1b[1;32m" + std::string(72, 'g') + "\x1b[0m\n";  // cut in the reset
     terminal_run t(box(green + "Next line\n"), {"box"}, sized(80, 25, locale));
     ASSERT_TRUE(t.wait_for_prompt());
-    EXPECT_EQ(t.row(3), std::string(72, 'g')) << locale;
+    // The next line goes on where the cut line left the cursor, as on DOS,
+    // its first letter not swallowed.
+    EXPECT_EQ(t.row(3), std::string(72, 'g') + "Next lin") << locale;
     EXPECT_TRUE(t.cell(3, 0).attrs.bold) << locale;
-    EXPECT_EQ(t.row(4), "Next line") << locale;  // its first letter was not swallowed
+    EXPECT_EQ(t.row(4), "e") << locale;
     const VTermScreenCell prompt_cell = t.cell(t.cursor_row(), 0);
     EXPECT_FALSE(prompt_cell.attrs.bold) << locale;
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&prompt_cell.fg)) << locale;
@@ -714,6 +716,28 @@ TEST(terminal, prompt_shows_again_below_what_the_shell_wrote_during_the_stop) {
   ASSERT_TRUE(t.wait_for_prompt());
   t.type(" ");
   EXPECT_EQ(t.wait_for_end(), 0);
+}
+
+TEST(terminal, prompt_begun_past_the_row_start_is_erased_after_a_stop) {
+  // The last line has no line end: the last prompt begins at column 50 and
+  // wraps.
+  terminal_run t(box("text\n" + std::string(50, 'z')), {"box"});
+  ASSERT_TRUE(t.wait_until([&] { return t.at_prompt() && t.row(t.cursor_row()) == " to quit>"; }))
+      << t.screen_text();
+  t.signal_program(SIGTSTP);
+  ASSERT_TRUE(t.wait_until([&] { return t.stopped(); }));
+  EXPECT_EQ(t.screen_text().find("quit>"), std::string::npos) << t.screen_text();
+  t.shell_writes("\n[1]+  Stopped\n$ fg\n");
+  t.signal_program(SIGCONT);
+  ASSERT_TRUE(t.wait_until([&] {
+    return t.at_prompt() && t.screen_text().find("quit>") != std::string::npos;
+  })) << t.screen_text();
+  t.type(" ");
+  EXPECT_EQ(t.wait_for_end(), 0);
+  const std::string text = t.screen_text();
+  EXPECT_EQ(text.find("<Press"), std::string::npos) << text;
+  EXPECT_EQ(text.find("quit>"), std::string::npos) << text;
+  EXPECT_NE(text.find("$ fg"), std::string::npos) << text;
 }
 
 TEST(terminal, ctrl_z_while_text_is_written_stops_the_run) {
@@ -1075,6 +1099,110 @@ TEST(terminal, hang_up_at_the_prompt_ends_the_run) {
     ASSERT_TRUE(t.wait_for_prompt());
     t.hang_up();
     EXPECT_EQ(t.wait_for_end(), 1);
+  }
+}
+
+// A section whose lines take one row or two on the DOS screen, TABs, a BEL
+// and a line cut at 80 among them, and whose last line, with no line end,
+// puts the last prompt past column 41, so that it wraps.
+std::string narrow_manual() {
+  std::string m = frame + "\n* NARROW * widths\n" + frame + "\n";
+  for (int n = 1; n <= 45; ++n) {
+    std::string line = "n" + std::to_string(n) + "-";
+    line += std::string(static_cast<std::size_t>(n * 17 % 83), static_cast<char>('a' + n % 26));
+    if (n % 9 == 0) line += "\tt\ab";
+    m += line + "\n";
+  }
+  return m + std::string(50, 'z');
+}
+
+// The rows of `screen`, each padded to `columns`, one after another.
+std::string joined_rows(const std::vector<std::string>& screen, std::size_t columns) {
+  std::string text;
+  for (std::string row : screen) {
+    row.resize(std::max(row.size(), columns), ' ');
+    text += row;
+  }
+  return text;
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(piece, at)) != std::string::npos; ++at)
+    ++count;
+  return count;
+}
+
+// The rows the DOS screen showed, as a file keeps them, with the TABs as
+// the spaces the screen drew for them.
+std::vector<std::string> rows_kept(const std::string& file) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines_of(file + "\n")) {
+    std::string drawn;
+    for (const char c : line) {
+      if (c == '\t') {
+        drawn.append(8 - drawn.size() % 8, ' ');
+      } else if (c != '\a') {
+        drawn += c;
+      }
+    }
+    rows.push_back(drawn);
+  }
+  return rows;
+}
+
+TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
+  terminal_options to_file;
+  to_file.stdout_to_file = true;
+  std::vector<std::string> kept;
+  {
+    terminal_run t(narrow_manual(), {"narrow"}, to_file);
+    for (std::size_t shown_prompts = 1; shown_prompts < 20; ++shown_prompts) {
+      ASSERT_TRUE(t.wait_until([&] { return t.ended() || t.prompts_written() == shown_prompts; }));
+      if (t.ended()) break;
+      t.type(" ");
+    }
+    ASSERT_EQ(t.wait_for_end(), 0);
+    kept = rows_kept(t.stdout_file());
+  }
+  ASSERT_EQ(kept.back(), std::string(50, 'z'));
+  for (const int columns : {40, 60, 79}) {
+    terminal_run t(narrow_manual(), {"narrow"}, sized(columns, 25));
+    std::vector<bool> seen(kept.size(), false);
+    for (std::size_t shown_prompts = 1; shown_prompts < 20; ++shown_prompts) {
+      // Each prompt whole on the screen, the keyboard waiting for its key;
+      // or the run's end, after the last.
+      ASSERT_TRUE(t.wait_until([&] {
+        const std::string text = joined_rows(t.screen(), static_cast<std::size_t>(columns));
+        return t.ended() || (count_of(t.written(), "<Press") == shown_prompts &&
+                             count_of(text, "to quit>") == 1 && t.at_prompt());
+      })) << columns
+          << " columns\n"
+          << t.screen_text();
+      if (t.ended()) break;
+      const std::string text = joined_rows(t.screen(), static_cast<std::size_t>(columns));
+      // Nothing of an earlier prompt stays.
+      EXPECT_EQ(count_of(text, "<Press"), 1u) << columns << " columns\n" << t.screen_text();
+      int shown = 0;
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        // A row of the DOS screen begins a row of the terminal.
+        std::size_t at = text.find(kept[i]);
+        while (at != std::string::npos && at % static_cast<std::size_t>(columns) != 0)
+          at = text.find(kept[i], at + 1);
+        if (at == std::string::npos || seen[i]) continue;
+        seen[i] = true;
+        if (!kept[i].empty()) ++shown;
+      }
+      EXPECT_LE(shown, 24) << columns << " columns\n" << t.screen_text();
+      t.type(" ");
+    }
+    ASSERT_EQ(t.wait_for_end(), 0) << columns << " columns";
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_TRUE(seen[i]) << columns << " columns: row " << i << " " << kept[i];
+    const std::string text = joined_rows(t.screen(), static_cast<std::size_t>(columns));
+    EXPECT_EQ(text.find("<Press"), std::string::npos) << columns << " columns\n" << t.screen_text();
+    EXPECT_EQ(text.find("quit>"), std::string::npos) << columns << " columns\n" << t.screen_text();
+    EXPECT_TRUE(t.settings_as_before());
   }
 }
 

@@ -17,6 +17,7 @@ class test_host : public host {
   output_kind stdout_kind() override { return output_kind::device; }
   bool line_ends_in_cr_lf() override { return false; }
   int terminal_rows() override { return 0; }
+  int terminal_columns() override { return 0; }
   bool terminal_takes_utf8() override { return false; }
   bool write_stdout(const char* /*text*/, std::size_t /*size*/) override { return true; }
   const char* write_error() override { return ""; }

@@ -151,6 +151,21 @@ class console(unittest.TestCase):
         self.assertEqual(run.status(), 0)
         self.assertNotIn("abc", "".join(run.rows()))
 
+    def test_a_prompt_over_two_rows_is_erased(self):
+        # One that begins past column 41 wraps; on 30 columns every one does.
+        cases = [(80, section("WRAP * prompt", ["text"]) + "z" * 50),
+                 (30, numbered(5))]
+        for columns, manual in cases:
+            with self.subTest(columns=columns):
+                run = self.run_zelman(manual, ["wrap" if columns == 80 else "topic"],
+                                      columns=columns)
+                self.assertTrue(run.wait_for("to quit>"), run.rows())
+                run.press(b"x")
+                self.assertEqual(run.status(), 0)
+                shown = "".join(run.rows())
+                self.assertNotIn("<Press", shown, run.rows())
+                self.assertNotIn("quit>", shown, run.rows())
+
     def test_a_character_beyond_the_basic_plane_is_one_key(self):
         # Typed as one character, it reaches the program as its two UTF-16
         # halves: one page turns, not two.

@@ -43,6 +43,9 @@ BYTES = section(b"BYTES", [GLYPHS, HIGH[:64], HIGH[64:], b"\x1b[31mred\x1b[0m pl
 CUT = b"x" * 77 + b"\x1b[1;32myy"
 ESCAPES = section(b"ESCAPES", [b"a\x1b[2Jb", b"\x1b[11mfont", b"\x1b[0;\"dir\";13p",
                               b"\x1b[1;32mgreen\x1b[0m", CUT, b"next line"])
+# A line cut at its zero byte leaves the cursor at column 50, where the
+# last prompt begins and wraps to the next row.
+WRAP = section(b"WRAP", [b"z" * 50 + b"\x00cut"])
 
 
 def main():
@@ -52,14 +55,14 @@ def main():
     with dosbox.Drive() as drive:
         for source, name in ((zelman, "ZELMAN.COM"), (keys, "KEYS.COM"), (screen, "SCREEN.COM")):
             drive.copy_in(source, name)
-        drive.write("ZELMAN.TXT", dosbox.dos_lines(LONG + PAGE + WIDE + BYTES + ESCAPES))
+        drive.write("ZELMAN.TXT", dosbox.dos_lines(LONG + PAGE + WIDE + BYTES + ESCAPES + WRAP))
         lines = ["KEYS " + " ".join(GO_ON.values()), "ZELMAN >GOON.OUT long"]
         lines += dosbox.keep_status("GOON.ST") + ["KEYS"] + dosbox.keep_status("GOON.LFT")
         for number, key in enumerate(QUIT.values(), 1):
             lines += ["KEYS " + key, "ZELMAN >QUIT%d.OUT long" % number]
             lines += dosbox.keep_status("QUIT%d.ST" % number)
         for name, key in (("PAGE", "page"), ("WIDE", "wide"), ("BYTES", "bytes"),
-                          ("ESCAPES", "escapes")):
+                          ("ESCAPES", "escapes"), ("WRAP", "wrap")):
             lines += ["CLS", "KEYS 2D78 2D78", "ZELMAN " + key, "SCREEN >%s.SCR" % name]
         lines += ["ZELMAN >ESCAPES.OUT escapes"]
         drive.run(lines)
@@ -86,6 +89,9 @@ def main():
         rows, dump = screen("BYTES")
         check("bytes in their cells", rows,
               (BYTES[:3] + [GLYPHS, HIGH[:64], HIGH[64:], b"red plain"] + blank)[:25])
+        # The prompt that wrapped is gone from both its rows.
+        rows, _ = screen("WRAP")
+        check("a prompt over two rows", rows, (WRAP[:3] + [b"z" * 50] + blank)[:25])
         attributes = dump[6 * 160 + 1:6 * 160 + 20:2]
         check("colour code", attributes, b"\x04" * 3 + b"\x07" * 7)
         # Each Esc that begins no colour code shows as the PC's glyph for

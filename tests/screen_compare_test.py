@@ -1,0 +1,263 @@
+"""The DOS screen and the terminal's, cell by cell.
+
+The same generated manuals and keys go through ZELMAN.COM under DOSBox and
+through zelman on an 80x25 pseudo-terminal read by libvterm. For each
+prompt of a run, the run is made again with q at that prompt, and the
+screens after it are compared, DOS's read from B800h, the terminal's cells
+taken back to code page 437. Each screen starts blank, the cursor at its
+top left.
+
+The manuals hold what once made the screens differ: lines that a zero byte
+cuts, so that the next text begins where the cut left the cursor; lines of
+80 bytes or more, cut at 80; TABs near the row's end; BEL and BS; control
+bytes the PC draws as glyphs; code page 437 above 7Fh; and a last line
+without a line end, after which the last prompt may wrap.
+
+What may differ, and is left out of the manuals: colour codes (the terminal
+puts its colours back before each prompt, DOS keeps them, and DOSBox's
+console obeys other escape sequences that the terminal is shown as text),
+CR and Ctrl-Z (the DOS console acts on them; the terminal shows a CR as its
+glyph), and UTF-8 manuals (the terminal shows characters where DOS shows
+each byte).
+
+Usage: screen_compare_test.py ZELMAN ZELMAN.COM KEYS.COM SCREEN.COM
+Exits with 77, skipped, when the DOS programs are not built.
+"""
+
+import ctypes
+import ctypes.util
+import fcntl
+import os
+import pty
+import random
+import select
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "dos"))
+import dosbox  # noqa: E402
+
+ROWS, COLUMNS = 25, 80
+FRAME = b"*" * 40
+PROMPT_START = b"<Press"
+KEY_X = "2D78"
+KEY_Q = "1071"
+MANUALS = 24
+TIME_LIMIT = 5  # seconds for one terminal run
+
+
+# The PC's glyphs for the control bytes and 7Fh, and code page 437 above it.
+CONTROL_GLYPHS = ("\u0000\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642"
+                  "\u2640\u266A\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8"
+                  "\u2191\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC")
+TO_CP437 = {ch: i for i, ch in enumerate(CONTROL_GLYPHS) if i}
+TO_CP437["\u2302"] = 0x7F
+TO_CP437.update({bytes([b]).decode("cp437"): b for b in range(0x80, 0x100)})
+TO_CP437.update({chr(b): b for b in range(0x20, 0x7F)})
+
+
+def body_line(rng):
+    """One line of a section's body, its line end included where it has one."""
+    kind = rng.randrange(9)
+    letters = bytes(rng.choice(b"abcdefghijklmnopqrstuvwxyz") for _ in range(100))
+    if kind == 0:  # cut at a zero byte: the next text begins beside it
+        return letters[:rng.randrange(1, 60)] + b"\x00tail\n"
+    if kind == 1:  # 80 bytes or more: cut at 80
+        return letters[:rng.randrange(78, 100)] + b"\n"
+    if kind == 2:  # TABs, some near the edge
+        width = rng.randrange(60, 79)
+        return letters[:width] + b"\t" + letters[:rng.randrange(0, 4)] + b"\n"
+    if kind == 3:
+        return b"\t" * rng.randrange(1, 11) + letters[:rng.randrange(0, 12)] + b"\n"
+    if kind == 4:  # BEL and BS
+        width = rng.randrange(70, 80)
+        return letters[:width] + rng.choice([b"\x07", b"\x08\x08", b"\x08"]) + b"yz\n"
+    if kind == 5:  # glyphs, and code page 437
+        glyphs = bytes(rng.choice([1, 2, 3, 4, 5, 6, 11, 12, 14, 15, 16, 20, 21, 24, 30, 127])
+                       for _ in range(rng.randrange(1, 12)))
+        high = bytes(rng.randrange(0x80, 0x100) for _ in range(rng.randrange(0, 20)))
+        return glyphs + high + letters[:rng.randrange(0, 70)] + b"\n"
+    return letters[:rng.randrange(0, 79)] + b"\n"
+
+
+def manual(rng):
+    """A manual of one section, shown whole, with a last line that has no line end."""
+    lines = [FRAME + b"\n", b"* K * section\n", FRAME + b"\n"]
+    lines += [body_line(rng) for _ in range(rng.randrange(10, 60))]
+    last = rng.choice([b"z" * rng.randrange(30, 79), b"end"])
+    return b"".join(lines) + last
+
+
+class Terminal:
+    """libvterm's screen of 80x25, UTF-8."""
+
+    def __init__(self, library):
+        self.vt = library.vterm_new(ROWS, COLUMNS)
+        library.vterm_set_utf8(self.vt, 1)
+        self.screen = library.vterm_obtain_screen(self.vt)
+        library.vterm_screen_reset(self.screen, 1)
+        self.library = library
+
+    def feed(self, data):
+        self.library.vterm_input_write(self.vt, data, len(data))
+
+    def rows(self):
+        cell = (ctypes.c_uint32 * 32)()  # a VTermScreenCell, its characters first
+        rows = []
+        for row in range(ROWS):
+            text = bytearray()
+            for col in range(COLUMNS):
+                self.library.vterm_screen_get_cell(self.screen, Position(row, col), cell)
+                ch = chr(cell[0]) if cell[0] else " "
+                text.append(TO_CP437.get(ch, ord("?")))
+            rows.append(bytes(text))
+        return rows
+
+    def close(self):
+        self.library.vterm_free(self.vt)
+
+
+class Position(ctypes.Structure):
+    _fields_ = [("row", ctypes.c_int), ("col", ctypes.c_int)]
+
+
+def load_vterm():
+    library = ctypes.CDLL(ctypes.util.find_library("vterm") or "libvterm.so.0")
+    library.vterm_new.restype = ctypes.c_void_p
+    library.vterm_new.argtypes = [ctypes.c_int, ctypes.c_int]
+    library.vterm_set_utf8.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    library.vterm_obtain_screen.restype = ctypes.c_void_p
+    library.vterm_obtain_screen.argtypes = [ctypes.c_void_p]
+    library.vterm_screen_reset.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    library.vterm_input_write.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+    library.vterm_input_write.restype = ctypes.c_size_t
+    library.vterm_screen_get_cell.argtypes = [ctypes.c_void_p, Position, ctypes.c_void_p]
+    library.vterm_free.argtypes = [ctypes.c_void_p]
+    return library
+
+
+def at_prompt(fd):
+    """Whether the program waits at a prompt: no line editing, no echo, no signal keys."""
+    lflag = termios.tcgetattr(fd)[3]
+    return lflag & (termios.ICANON | termios.ECHO | termios.ISIG) == 0
+
+
+def terminal_run(library, zelman, directory, quit_at):
+    """The terminal's rows after a run with q at prompt `quit_at` (0: never),
+    and how many prompts it showed."""
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+    env = dict(os.environ, LC_ALL="C.UTF-8", TERM="xterm")
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            for fd in range(3):
+                os.dup2(slave, fd)
+            os.close(master)
+            os.chdir(directory)
+            os.execve(zelman, [zelman, "k"], env)
+        finally:
+            os._exit(127)
+    terminal = Terminal(library)
+    written = b""
+    answered = 0
+    status = None
+    limit = time.monotonic() + TIME_LIMIT
+    while status is None and time.monotonic() < limit:
+        ready, _, _ = select.select([master], [], [], 0.01)
+        if ready:
+            try:
+                data = os.read(master, 4096)
+            except OSError:
+                data = b""
+            terminal.feed(data)
+            written += data
+            continue
+        if written.count(PROMPT_START) > answered and at_prompt(slave):
+            answered += 1
+            os.write(master, b"q" if answered == quit_at else b"x")
+            continue
+        done, code = os.waitpid(pid, os.WNOHANG)
+        if done:
+            status = code
+    if status is None:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+    # What is still on its way.
+    while select.select([master], [], [], 0.05)[0]:
+        try:
+            data = os.read(master, 4096)
+        except OSError:
+            break
+        if not data:
+            break
+        terminal.feed(data)
+    rows = terminal.rows()
+    terminal.close()
+    os.close(master)
+    os.close(slave)
+    return rows, answered
+
+
+def main():
+    zelman, zelman_com, keys_com, screen_com = (os.path.abspath(a) for a in sys.argv[1:5])
+    for program in (zelman_com, keys_com, screen_com):
+        if not os.path.exists(program):
+            print("not built: " + program)
+            return 77
+    library = load_vterm()
+    rng = random.Random(22)
+    manuals = [manual(rng) for _ in range(MANUALS)]
+    terminal_screens = {}
+    with tempfile.TemporaryDirectory(prefix="zelman-compare-") as work:
+        for number, text in enumerate(manuals, 1):
+            directory = os.path.join(work, "d%02d" % number)
+            os.mkdir(directory)
+            with open(os.path.join(directory, "zelman.txt"), "wb") as f:
+                f.write(text)
+            _, prompts = terminal_run(library, zelman, directory, 0)
+            for quit_at in range(1, prompts + 1):
+                terminal_screens[number, quit_at], _ = terminal_run(library, zelman, directory,
+                                                                     quit_at)
+    failures = []
+    with dosbox.Drive() as drive:
+        for source, name in ((zelman_com, "ZELMAN.COM"), (keys_com, "KEYS.COM"),
+                             (screen_com, "SCREEN.COM")):
+            drive.copy_in(source, name)
+        lines = []
+        for number, text in enumerate(manuals, 1):
+            drive.write("D%02d\\ZELMAN.TXT" % number, text)
+            lines.append("CD \\D%02d" % number)
+            for (shown, quit_at) in sorted(terminal_screens):
+                if shown != number:
+                    continue
+                keys = [KEY_X] * (quit_at - 1) + [KEY_Q]
+                lines += ["CLS", "\\KEYS " + " ".join(keys), "\\ZELMAN k",
+                          "\\SCREEN >\\S%02d_%d.SCR" % (number, quit_at)]
+        drive.run(lines)
+        for (number, quit_at), rows in sorted(terminal_screens.items()):
+            dump = drive.read("S%02d_%d.SCR" % (number, quit_at)) or b""
+            if len(dump) != 4000:
+                failures.append("manual %d, prompt %d: no DOS screen" % (number, quit_at))
+                continue
+            dos_rows = [row.replace(b"\x00", b" ") for row in dosbox.screen_rows(dump)]
+            for row, (dos_row, terminal_row) in enumerate(zip(dos_rows, rows)):
+                if dos_row != terminal_row:
+                    failures.append("manual %d, prompt %d, row %d:\n  DOS      %r\n  terminal %r"
+                                    % (number, quit_at, row, dos_row.rstrip(),
+                                       terminal_row.rstrip()))
+    for failure in failures[:20]:
+        print("FAIL " + failure)
+    screens = len(terminal_screens)
+    print("%d of %d screens differ" % (len({f.split(",")[0] + f.split(",")[1] for f in failures}),
+                                      screens) if failures else "%d screens agree" % screens)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
