@@ -105,9 +105,9 @@ void lookup(benchmark::State& state) {
 BENCHMARK(lookup)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // A lookup in a CR LF manual of star lines only, range(0) its layout
-// (bullets, lone stars, boxes), with a key that matches nothing and one
-// each of whose letters every bullet line holds.
-void lookup_star_lines(benchmark::State& state, const char* key_text) {
+// (bullets, lone stars, boxes), with keys that match nothing and one each
+// of whose letters every bullet line holds.
+void lookup_star_lines(benchmark::State& state, const std::vector<std::string>& keys) {
   using manual_generator::layout;
   static const std::string manuals[3] = {
       [] {
@@ -132,21 +132,41 @@ void lookup_star_lines(benchmark::State& state, const char* key_text) {
   const std::string& m = manuals[state.range(0) - 1];
   for (auto _ : state) {
     memory_host h(m);
+    std::vector<std::string> args = keys;
     std::string name = "zelman";
-    std::string key = key_text;
-    char* argv[] = {&name[0], &key[0]};
-    benchmark::DoNotOptimize(lookup_main(2, argv, h, path_syntax{"/", '/', "/", nullptr}, block));
+    std::vector<char*> argv = {&name[0]};
+    for (std::string& key : args)
+      argv.push_back(&key[0]);
+    benchmark::DoNotOptimize(lookup_main(static_cast<int>(argv.size()), argv.data(), h,
+                                         path_syntax{"/", '/', "/", nullptr}, block));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
 }
 void lookup_star_lines_no_match(benchmark::State& state) {
-  lookup_star_lines(state, "zzzqqq");
+  lookup_star_lines(state, {"zzzqqq"});
 }
 void lookup_star_lines_common_letters(benchmark::State& state) {
-  lookup_star_lines(state, "items");
+  lookup_star_lines(state, {"items"});
 }
 BENCHMARK(lookup_star_lines_no_match)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(lookup_star_lines_common_letters)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// range(1) keys that match nothing, each of a letter of its own as its
+// seldomest in English (zzzz, qqqq, ... in that order; past 26, pairs of
+// two letters), as bench/compare gives them.
+void lookup_star_lines_many_keys(benchmark::State& state) {
+  const std::string letters = "zqxjkvbpygfwmucldrhsnioate";
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i != static_cast<std::size_t>(state.range(1)); ++i) {
+    const char a = letters[i % 26];
+    const char b = i < 26 ? a : letters[(i + 7) % 26];
+    keys.push_back({a, a, b, b});
+  }
+  lookup_star_lines(state, keys);
+}
+BENCHMARK(lookup_star_lines_many_keys)
+    ->ArgsProduct({{1, 2, 3}, {1, 4, 12, 40}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

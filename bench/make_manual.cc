@@ -1,6 +1,9 @@
 // Writes a benchmark manual of a given size to standard output.
 //
-//   make_manual BYTES crlf|lf [sections|bullets|stars|boxes] > zelman.txt
+//   make_manual BYTES crlf|lf [LAYOUT] > zelman.txt
+//
+// LAYOUT is one of sections (the default), bullets, stars, boxes, zeros,
+// one_line, cr_only, stars_98 and stars_99 (manual_generator.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,14 +12,16 @@
 
 int main(int argc, char** argv) {
   using manual_generator::layout;
-  const char* const names[] = {"sections", "bullets", "stars", "boxes"};
+  const char* const names[] = {"sections", "bullets", "stars",    "boxes",   "zeros",
+                               "one_line", "cr_only", "stars_98", "stars_99"};
+  const int name_count = sizeof names / sizeof names[0];
   int kind = argc == 3 ? 0 : -1;
-  for (int i = 0; argc == 4 && i != 4; ++i) {
+  for (int i = 0; argc == 4 && i != name_count; ++i) {
     if (std::strcmp(argv[3], names[i]) == 0) kind = i;
   }
   if (argc < 3 || kind < 0 ||
       (std::strcmp(argv[2], "crlf") != 0 && std::strcmp(argv[2], "lf") != 0)) {
-    std::fprintf(stderr, "usage: make_manual BYTES crlf|lf [sections|bullets|stars|boxes]\n");
+    std::fprintf(stderr, "usage: make_manual BYTES crlf|lf [LAYOUT]\n");
     return 2;
   }
   manual_generator::generate(

@@ -39,13 +39,21 @@ enum class layout {
   bullets,   // "* item in a list of bullets, number N", every line
   stars,     // a lone "*", every line
   boxes,     // frame, heading, frame, with no body, over and over
+  zeros,     // zero bytes only
+  one_line,  // the sections' text with a space for every line end
+  cr_only,   // the sections' text with a CR for every line end
+  stars_98,  // bullets of 98 characters before their line end
+  stars_99,  // bullets of 99 characters before their line end
 };
 
 // Calls `write(text)` with successive pieces of a manual until `size` bytes
 // have gone, with CR LF or LF line ends.
 template <typename Write>
 void generate(unsigned long long size, bool crlf, Write write, layout kind = layout::sections) {
-  const std::string line_end = crlf ? "\r\n" : "\n";
+  const std::string line_end = kind == layout::one_line  ? " "
+                               : kind == layout::cr_only ? "\r"
+                               : crlf                    ? "\r\n"
+                                                         : "\n";
   random_bits random;
   const std::string frame(40, '*');
   std::string text;
@@ -57,13 +65,19 @@ void generate(unsigned long long size, bool crlf, Write write, layout kind = lay
     write(text.substr(0, piece));
     return piece;
   };
-  if (kind != layout::sections) {
+  if (kind != layout::sections && kind != layout::one_line && kind != layout::cr_only) {
     // Many lines to a piece, so that writing them costs little.
     for (unsigned n = 1; written < size;) {
       text.clear();
       while (text.size() < 60000) {
         if (kind == layout::bullets) {
           text += "* item in a list of bullets, number " + std::to_string(n++) + line_end;
+        } else if (kind == layout::zeros) {
+          text.append(4096, '\0');
+        } else if (kind == layout::stars_98 || kind == layout::stars_99) {
+          std::string line = "* item in a list of bullets, number " + std::to_string(n++) + ",";
+          line.resize(kind == layout::stars_98 ? 98 : 99, '.');
+          text += line + line_end;
         } else if (kind == layout::stars) {
           text += "*" + line_end;
         } else {

@@ -24,24 +24,25 @@ bool form_stands_at(const char* keywords, std::size_t keywords_size, const char*
 }
 
 // The keys are tested in the order given; the first that occurs anywhere in
-// the keyword text chooses the heading. Keys from `first_form` on are other
-// forms of the keys before them.
-bool heading_matches(const char* keywords, char* const* keys, int key_count, int first_form) {
-  const std::size_t size = std::strlen(keywords);
+// the `size` bytes of the keyword text chooses the heading. Keys from
+// `first_form` on are other forms of the keys before them. Keyword texts
+// are short: each place of a key's first byte is tried in turn, and a key
+// is compared only as far as it agrees, so its length is never needed.
+bool heading_matches(const char* keywords, std::size_t size, char* const* keys, int key_count,
+                     int first_form) {
+  const char* const end = keywords + size;
   for (int i = 0; i < key_count; ++i) {
-    // Keyword texts are short: look for the key's first byte, then the rest.
     const char* const key = keys[i];
-    const std::size_t key_size = std::strlen(key);
-    if (key_size == 0) return true;
-    if (key_size > size) continue;
-    const char* const last = keywords + (size - key_size);
-    for (const char* p = keywords; p <= last; ++p) {
-      p = static_cast<const char*>(std::memchr(p, key[0], static_cast<std::size_t>(last - p) + 1));
-      if (p == nullptr) break;
-      if (std::memcmp(p + 1, key + 1, key_size - 1) == 0 &&
-          (i < first_form || form_stands_at(keywords, size, p, key_size))) {
-        return true;
-      }
+    if (key[0] == '\0') return true;
+    for (const char* p = keywords; (p = static_cast<const char*>(std::memchr(
+                                        p, key[0], static_cast<std::size_t>(end - p)))) != nullptr;
+         ++p) {
+      // The keyword text's terminator differs from every byte of a key, so
+      // the comparison stops there at the latest.
+      std::size_t n = 1;
+      while (key[n] != '\0' && p[n] == key[n])
+        ++n;
+      if (key[n] == '\0' && (i < first_form || form_stands_at(keywords, size, p, n))) return true;
     }
   }
   return false;
@@ -74,7 +75,10 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
 // Shows every matching section to the end of the manual; false when the run
 // must stop first.
 bool scan(manual_reader& reader, console& con, char* const* keys, int key_count, int first_form) {
-  if (!heading_matches(frame_keyword_text, keys, key_count, first_form)) reader.pass_over_frames();
+  if (!heading_matches(frame_keyword_text, sizeof frame_keyword_text - 1, keys, key_count,
+                       first_form)) {
+    reader.pass_over_frames();
+  }
   // The keyword text is the line upper-cased, so a star line in which no key
   // occurs, letter case aside, matches none.
   if (keys_lie_past_the_star(keys, key_count)) reader.pass_over_star_lines_without(keys, key_count);
@@ -83,8 +87,8 @@ bool scan(manual_reader& reader, console& con, char* const* keys, int key_count,
   // line after the heading.
   line_buffer keywords;
   while (reader.read_star_line(line)) {
-    make_keyword_text(line, keywords);
-    if (heading_matches(keywords, keys, key_count, first_form) &&
+    const std::size_t size = make_keyword_text(line, keywords);
+    if (heading_matches(keywords, size, keys, key_count, first_form) &&
         !show_section(reader, con, line, keywords)) {
       return false;
     }

@@ -243,6 +243,8 @@ TEST(lookup, matches_the_plain_scan_on_random_manuals) {
                                            "*x\r\n*y\n*x\n"};
   const std::vector<std::string> key_choices = {"a",  "Z",  "ab", "b a", "*",  "",   " a",
                                                 "\n", "b*", "zz", "* *", "A*", "* z"};
+  const std::vector<std::string> letter_key_choices = {
+      "a", "Z", "ab", "b a", "zz", "A*", "x", "xa", "q", "w", "E", "aZ", "za", "xx*", "1", "\1a"};
   for (int round = 0; round < 3000; ++round) {
     std::string text;
     const int size = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 3000 : 300)(random);
@@ -254,10 +256,18 @@ TEST(lookup, matches_the_plain_scan_on_random_manuals) {
         text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
       }
     }
-    std::vector<std::string> keys(1 + random() % 3);
+    // One to three keys of every kind, or many keys, mostly of letters only
+    // so that star lines are still passed over, or more than the reader
+    // keeps in itself, which a large block keeps at its end.
+    const bool many = round % 4 == 0;
+    const std::size_t key_count = round % 20 < 2 ? manual_reader::texts_kept + 1 + random() % 9
+                                  : many         ? 4 + random() % 40
+                                                 : 1 + random() % 3;
+    const std::vector<std::string>& choices =
+        many && round % 3 != 0 ? letter_key_choices : key_choices;
+    std::vector<std::string> keys(key_count);
     for (std::string& key : keys)
-      key = key_choices[std::uniform_int_distribution<std::size_t>(0,
-                                                                   key_choices.size() - 1)(random)];
+      key = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
     const std::size_t block = round % 2 == 0
                                   ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
                                   : large_manual_block_size;

@@ -3,6 +3,7 @@
 #define ZELMAN_MANUAL_H_
 
 #include <cstddef>
+#include <cstdint>
 
 class manual_source;
 
@@ -60,12 +61,19 @@ class manual_reader {
   // which one of the `count` texts occurs after the star, ASCII letter case
   // aside, and the chunk's bytes after a zero byte counted too: for a
   // lookup whose keys can match a heading only there. The texts must stay
-  // as they are while the reader is used. The reader looks for the byte of
-  // each text seldomest in English; beyond most_wanted_bytes texts or such
-  // bytes (two for a letter) that search would cost more than it saves,
-  // and nothing is passed over.
+  // as they are while the reader is used; any number of them may be given.
+  // The reader looks for the byte of each text seldomest in English, and
+  // judges a star line where it stands in the block whenever it can.
   void pass_over_star_lines_without(const char* const* texts, int count);
-  static constexpr std::size_t most_wanted_bytes = 6;
+  // Up to this many different bytes looked for are each sought with memchr;
+  // more are sought together through a table, in one pass.
+  static constexpr std::size_t bytes_sought_alone = 8;
+  // The texts whose size and byte looked for are worked out once, kept in
+  // the reader itself: more than the command line of DOS can give. Past
+  // them, a reader keeps texts at the end of its block, in at most a quarter
+  // of it, which it then reads with no more; those after that are worked
+  // out anew at each star line that holds a byte looked for.
+  static constexpr std::size_t texts_kept = 128;
 
  private:
   // Takes the chunk that begins at the current position, copying it to
@@ -74,27 +82,56 @@ class manual_reader {
   bool refill();
   // Moves to the next chunk that begins with '*'; false at the end.
   bool skip_to_star_chunk();
-  // Moves past the current chunk when a line feed ends it within the next
-  // `room` bytes of the block; false, not moving, otherwise.
-  bool skip_line_feed_within(std::size_t room);
+  // Moves past the current chunk, of which at most `room` characters are
+  // left, when the block holds its end; false, not moving, otherwise.
+  bool skip_rest_of_chunk(std::size_t room);
   // The first wanted byte of the block at or after `from`; end_ if none.
   std::size_t next_wanted(std::size_t from);
-  // Drops what is known of the wanted bytes' places, for a new block.
+  // Drops what is known of places in the block, for a new one.
   void forget_wanted();
   // Moves to the start of the line that holds the block's byte `at` (end_
   // for the block's last line), when a line feed stands between.
   void move_to_line_of(std::size_t at);
-  // Whether one of the texts occurs in the `size` bytes at `bytes`.
-  bool holds_text(const char* bytes, std::size_t size) const;
-  // Whether one of the texts occurs in the star chunk that a line feed at
-  // `lf` ends, after the star at `star`; unsure when CRs in it would have
-  // to be dropped first, or a text holds a line feed.
+  // Whether one of the texts occurs in the `size` bytes at `bytes`, where
+  // no byte looked for stands before bytes[from].
+  bool holds_text(const char* bytes, std::size_t size, std::size_t from = 0) const;
+  // Whether a kept text whose pair begins at bytes[at] stands there.
+  bool kept_text_from(const char* bytes, std::size_t size, std::size_t at) const;
+  // Makes room for `count` kept texts, at the block's end where they are
+  // more than the reader holds; returns how many fit.
+  std::size_t keep_room(std::size_t count);
+  // Whether one of the texts not kept occurs there.
+  bool unkept_in(const char* bytes, std::size_t size) const;
+  // Moves over the chunks of a long stretch without line ends that do not
+  // begin with a star.
+  void move_to_chunk_with_star();
+  // Where the chunk that begins with the star at `star` ends, when the
+  // block shows it whole; null otherwise.
+  const char* chunk_end_at(const char* star);
+  // What is known of the next place of a byte in the block: its first
+  // place at or after `from` is `at` (end_ for none); nothing is known
+  // while `from` is beyond the block.
+  struct known_place {
+    std::size_t from = static_cast<std::size_t>(-1);
+    std::size_t at = 0;
+  };
+  // The first place at or after `from` of `c` in the block (end_ for
+  // none), sought on only past where it was found.
+  std::size_t next_place(char c, std::size_t from, known_place& known);
+  // The characters (CRs not counted) between the last line feed of the
+  // block's bytes [from, to) and `to`; `*found` tells whether there was a
+  // line feed.
+  std::size_t characters_after_line_feed(std::size_t from, std::size_t to, bool* found);
+  // Whether one of the texts occurs in the star chunk from `star` to `end`
+  // (its end as chunk_end_at gives it), after the star, where `wanted` is
+  // its first byte looked for; unsure when CRs in it would have to be
+  // dropped first, or a text holds a line feed.
   enum class answer { no, yes, unsure };
-  answer texts_in_chunk(const char* star, const char* lf) const;
+  answer texts_in_chunk(const char* star, const char* end, const char* wanted) const;
 
   manual_source& source_;
   char* const block_;
-  const std::size_t block_size_;
+  std::size_t block_size_;
   std::size_t pos_ = 0;  // next unread byte of block_
   std::size_t end_ = 0;  // end of the valid bytes of block_
   // Characters (CRs not counted) already taken from the chunk that begins
@@ -102,22 +139,55 @@ class manual_reader {
   std::size_t column_ = 0;
   bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
   bool pass_over_frames_ = false;
-  // The texts of pass_over_star_lines_without, when it applies, and the
-  // bytes looked for.
+  // The texts of pass_over_star_lines_without, when it applies.
   bool only_wanted_ = false;
   const char* const* texts_ = nullptr;
   int text_count_ = 0;
-  // Each text's length and the place in it of its byte looked for.
-  std::size_t text_size_[most_wanted_bytes] = {};
-  std::size_t text_sought_[most_wanted_bytes] = {};
   bool texts_hold_line_feed_ = false;
-  char wanted_[most_wanted_bytes] = {};
-  std::size_t wanted_count_ = 0;
-  // Known for each wanted byte: its first place at or after sought_from_ is
-  // found_at_ (end_ for none); nothing is known while sought_from_ is
-  // beyond the block. Each is sought on only past where it was found.
-  std::size_t sought_from_[most_wanted_bytes] = {};
-  std::size_t found_at_[most_wanted_bytes] = {};
+  // Whether each byte is looked for: the byte of some text seldomest in
+  // English, in either letter case.
+  bool wanted_[256] = {};
+  // The texts kept. A text of one byte occurs wherever its byte does; a
+  // longer one is tried only where the two bytes from its `anchor` on
+  // stand, its byte looked for among them. pair_rows_ marks the pairs that
+  // begin some kept text: bit six_of(second) of pair_rows_[six_of(first)].
+  // For each byte, first_kept_ gives the first kept text whose anchor byte
+  // it is, in either case: 1 + its place in kept_, 0 for none; each leads to
+  // the next one with the same byte the same way.
+  struct kept_text {
+    const char* text;
+    unsigned char size;    // at most line_chars - 1, as a text in a chunk after its star
+    unsigned char anchor;  // the place in it of its pair of bytes
+    std::uint16_t next;
+  };
+  static constexpr std::size_t most_kept = 0xFFFF;
+  kept_text own_kept_[texts_kept] = {};
+  kept_text* kept_ = own_kept_;
+  std::uint16_t first_kept_[256] = {};
+  // Where texts are kept in the block, they are led to by their pair
+  // (six_of(first) * 64 + six_of(second)) rather than by its first byte,
+  // from a table of pair_heads there.
+  static constexpr std::size_t pair_heads = std::size_t{64} * 64;
+  std::uint16_t* heads_ = first_kept_;
+  bool heads_by_pair_ = false;
+  bool single_[256] = {};
+  bool any_single_ = false;
+  std::uint64_t pair_rows_[64] = {};
+  // The texts from this one on are not kept, but may occur.
+  int unkept_from_ = 0;
+  // The bytes looked for, when few enough to seek each alone.
+  bool sought_alone_ = false;
+  char alone_[bytes_sought_alone] = {};
+  std::size_t alone_count_ = 0;
+  // Known for each byte sought alone, or for all of them together: its
+  // first place at or after sought_from_ is found_at_ (end_ for none);
+  // nothing is known while sought_from_ is beyond the block. Each is sought
+  // on only past where it was found.
+  std::size_t sought_from_[bytes_sought_alone] = {};
+  std::size_t found_at_[bytes_sought_alone] = {};
+  // The next line feed and CR, for long lines and files with few of them.
+  known_place line_feed_;
+  known_place cr_;
   // The byte whose line move_to_line_of last looked for, so that the same
   // stretch is not searched twice.
   std::size_t line_sought_for_ = static_cast<std::size_t>(-1);
@@ -135,6 +205,7 @@ void upcase_in_place(char* text);
 // Prepares a line that begins with '*' for matching: replaces its second
 // character by a space (in `line` itself, which is shown so changed), and
 // writes to `keywords` the line upper-cased and cut after its next '*'.
-void make_keyword_text(line_buffer& line, line_buffer& keywords);
+// Returns the size of the keyword text.
+std::size_t make_keyword_text(line_buffer& line, line_buffer& keywords);
 
 #endif  // ZELMAN_MANUAL_H_

@@ -172,6 +172,20 @@ TEST(manual_reader, star_lines_pass_over_the_rest) {
             (chunks{"*one\n", "*two\n", "*second chunk\n", "*\n", "*", "<end>", "<end>", "<end>"}));
 }
 
+// Sets of texts to seek: few, with a line feed, with a star; more bytes than
+// are sought alone, so that a table finds them; more texts than are kept.
+const std::vector<texts>& sought_choices() {
+  static const std::vector<texts> choices = [] {
+    std::vector<texts> result = {{"b"}, {"AY", "\n", "b a"}, {"y*", "Yy"}};
+    result.push_back({"q", "w", "e", "r", "t", "Ya", "u", "b", "o", "p"});
+    texts many(manual_reader::texts_kept + 3, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy");
+    many.insert(many.end(), {"ab", "B\n", "y*a"});
+    result.push_back(many);
+    return result;
+  }();
+  return choices;
+}
+
 // The fast reader against the plain one on random manuals full of the bytes
 // that matter (stars, CRs, line feeds, zero bytes, Ctrl-Z) and long lines,
 // with reads of every size and both kinds of read mixed.
@@ -202,8 +216,10 @@ TEST(manual_reader, matches_the_plain_reading_on_random_manuals) {
                                   ? std::uniform_int_distribution<std::size_t>(1, 300)(random)
                                   : large_manual_block_size;
     const bool frames = round % 2 == 1;
-    const texts choices[] = {{"b"}, {"AY", "\n", "b a"}, {"y*", "Yy"}};
-    const texts* const sought = round % 4 == 0 ? nullptr : &choices[(round / 4) % 3];
+    const texts* const sought =
+        round % 4 == 0
+            ? nullptr
+            : &sought_choices()[static_cast<std::size_t>(round / 4) % sought_choices().size()];
     ASSERT_EQ(read_mixed(manual, limit, pattern, frames, block, sought),
               reference_mixed(manual, pattern, frames, sought))
         << "round " << round << ", reads of " << limit << ", a block of " << block
@@ -228,13 +244,36 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
       std::string("*a\0Z\n*b\n*\0\n*c", 13),         // a zero byte before the byte
       frame + "\r\n* Z *\r\n" + frame + "\r\nbody Z\r\n*\r\n*",
       "*\n*\r\n*\r*",
+      // Star lines of 97 to 99 characters with CR LF: the chunk ends at the
+      // line feed, or the line feed is a chunk of its own.
+      "*" + std::string(96, 'x') + "\r\n*Z\r\n*" + x98 + "Z\r\n*a\r\n*" + x98 + "\r\n*Z\r\n",
+      "*" + x98 + "\r\n*" + x98 + "x\r\n*" + x98 + "Z\r\r\n*Z\n",
+      // 99 characters without a line feed, and what follows in the next chunk.
+      "*" + x98 + "*Z\n*" + x98 + "Z*a\n",
+      "*" + x98.substr(1) + "ZE\n*" + x98 + "\n*Z\n",
+      // Long stretches without a line feed before a star.
+      std::string(700, 'x') + "\n" + std::string(300, 'y') + "*Z\n" + std::string(1200, 'w') +
+          "\r\r*a\n*Z\n",
+      std::string(650, '\r') + "*Z\r" + std::string(40, '\0') + "*b\n",
+      // Stars inside long lines, with CRs that take no room in the chunk.
+      [] {
+        std::string line;
+        for (int i = 0; i != 40; ++i)
+          line += i % 3 == 0 ? "a\r*" : "x**";
+        return line + "*Z\r\n" + std::string(250, '*') + "Z\n*" + std::string(97, 'y') +
+               "\r\r\r*Z\n";
+      }(),
   };
-  const std::vector<bool> stars(8, true);
+  // Star lines only, and star lines mixed with the lines after them.
+  const std::vector<bool> patterns[] = {std::vector<bool>(8, true),
+                                        {true, false, true, true, false, true, false, true}};
   for (const std::string& manual : manuals) {
     for (std::size_t block = 1; block <= manual.size() + 1; ++block) {
       for (const bool frames : {false, true}) {
-        for (const texts& sought : {texts{"Z"}, texts{"ze"}, texts{"\n"}, texts{"Z\n"}, texts{"\r"},
-                                    texts{"A\rZ"}, texts{"AZ"}}) {
+        const std::vector<bool>& stars = patterns[(block + (frames ? 1 : 0)) % 2];
+        for (const texts& sought :
+             {texts{"Z"}, texts{"ze"}, texts{"\n"}, texts{"Z\n"}, texts{"\r"}, texts{"A\rZ"},
+              texts{"AZ"}, sought_choices()[3], sought_choices()[4]}) {
           ASSERT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, frames, block, &sought),
                     reference_mixed(manual, stars, frames, &sought))
               << testing::PrintToString(manual) << ", a block of " << block << ", seeking "
@@ -246,7 +285,7 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
   }
 }
 
-TEST(manual_reader, texts_that_cost_more_to_seek_pass_over_nothing) {
+TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
   const std::string manual = "*a\n*b\n*c\n";
   const std::vector<bool> stars(4, true);
   const auto read = [&](const texts& sought) {
@@ -254,10 +293,28 @@ TEST(manual_reader, texts_that_cost_more_to_seek_pass_over_nothing) {
                       &sought);
   };
   const chunks all = {"*a\n", "*b\n", "*c\n", "<end>"};
-  EXPECT_EQ(read({"B", "C", "D", "E"}), all);  // eight bytes to seek
-  EXPECT_EQ(read({"B", "C", "D"}), (chunks{"*b\n", "*c\n", "<end>", "<end>"}));
+  const chunks b_and_c = {"*b\n", "*c\n", "<end>", "<end>"};
+  EXPECT_EQ(read({"B", "C", "D"}), b_and_c);
+  EXPECT_EQ(read({"B", "C", "D", "E"}), b_and_c);  // eight bytes to seek
+  // Every letter but A, so that the bytes are sought through the table.
+  std::vector<std::string> letters;
+  for (char c = 'B'; c <= 'Z'; ++c)
+    letters.emplace_back(1, c);
+  texts letter_texts;
+  for (const std::string& letter : letters)
+    letter_texts.push_back(letter.c_str());
+  EXPECT_EQ(read(letter_texts), b_and_c);
+  // More texts than are kept, the ones that occur among the last.
+  texts many(manual_reader::texts_kept + 10, "QQ");
+  many.push_back("c");
+  many.push_back("B");
+  EXPECT_EQ(read(many), b_and_c);
   EXPECT_EQ(read({""}), all);  // an empty text occurs everywhere
+  EXPECT_EQ(read({"A", ""}), all);
   EXPECT_EQ(read({}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
+  // Texts that no chunk after its star can hold: a CR, or too long.
+  const std::string too_long(line_chars, 'a');
+  EXPECT_EQ(read({"b\rc", too_long.c_str()}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
 }
 
 TEST(frame_line, needs_forty_stars) {
