@@ -271,8 +271,8 @@ class chunk_window {
   void read_next();
   // To the place of the chunk after `c`.
   void move_on(const chunk& c);
-  // Takes in `c`, a chunk that begins with neither a star nor a blank,
-  // without its text.
+  // Takes in `c` as a line of text whose kind the walk tells without its
+  // text: it begins with neither a star nor a blank, or holds no star.
   void plain_text(chunk& c);
 
   std::vector<char> block_;  // large, so kept off the stack
