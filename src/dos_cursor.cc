@@ -2,6 +2,7 @@
 #include "dos_cursor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "colour_code.h"
@@ -90,6 +91,21 @@ std::size_t keep_dos_rows(dos_cursor& cursor, const char* text, std::size_t size
   std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char c = bytes[i];
+    if (c >= ' ') {
+      // Characters that each take a column, as far as the row's end: most
+      // of a manual's text, which goes at once, the cursor moved over it
+      // in one step.
+      const std::size_t room = static_cast<std::size_t>(cursor.room());
+      const std::size_t limit = size - i < room ? size - i : room;
+      std::size_t run = 1;
+      while (run < limit && bytes[i + run] >= ' ')
+        ++run;
+      std::memcpy(out + n, bytes + i, run);
+      n += run;
+      i += run - 1;
+      if (cursor.put(static_cast<int>(run))) n += put_text(row_end, out + n);
+      continue;
+    }
     out[n++] = static_cast<char>(c);
     bool filled = false;
     if (c == esc) {
