@@ -42,6 +42,9 @@ TEST(dos_cursor, keeps_the_rows_the_dos_screen_showed) {
       // the upper half take a column each as letters do.
       {"", std::string(170, 'x'),
        std::string(80, 'x') + "|" + std::string(80, 'x') + "|" + std::string(10, 'x'), 10},
+      // A BS anywhere among four bytes, after letters of either half.
+      {"", "abcd\befgh\bi", "abcd\befgh\bi", 7},
+      {"", "abcdefg\b\xe9\xe9\xe9\b", "abcdefg\b\xe9\xe9\xe9\b", 8},
       {"x", std::string(79, '\xb0') + "\x01\x7f", std::string(79, '\xb0') + "|\x01\x7f", 2},
   };
   for (const dos_rows_case& c : cases) {
