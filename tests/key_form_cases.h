@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "fake_host.h"
 #include "golden.h"
 #include "lookup.h"
@@ -71,15 +72,14 @@ inline const std::vector<key_form_case>& key_form_cases() {
 inline void expect_key_form_cases(void (*add_forms)(int&, char**&)) {
   for (const key_form_case& c : key_form_cases()) {
     fake_host h(frame + "\n* " + c.keywords + " * title\n" + frame + "\nbody\n");
-    std::string name = "zelman";
-    std::string key = c.key;
-    char* args[] = {&name[0], &key[0], nullptr};
-    int argc = 2;
-    char** argv = args;
+    argument_vector args({c.key});
+    int argc = args.argc();
+    char** argv = args.argv();
+    const int first_form = argc;
     add_forms(argc, argv);
     std::vector<char> block(large_manual_block_size);
     lookup_main(argc, argv, h, path_syntax{"/", '/', "/", nullptr}, {block.data(), block.size()},
-                2);
+                first_form);
     EXPECT_EQ(!h.out.empty(), c.found) << "key " << c.key << ", keywords " << c.keywords;
   }
 }
