@@ -138,6 +138,13 @@ def manual(rng):
     return b"".join(lines) + last
 
 
+# Escapes where the generator might not put them: at the cut, and alone.
+ESCAPE_EDGES = (FRAME + b"\n* K * section\n" + FRAME + b"\n" + b"x" * 77 + b"\x1b[1;32myy\n"
+                + b"x" * 79 + b"\x1b[2J\n" + b"x" * 80 + b"\x1b[2J\n" + b"x" * 78 + b"\x1b[2J\n"
+                + b"a\x1b[0;59;\"dir\";13pb\n\x1b]0;title\x07c\n\x1b\n\x1b[5;5Hd\x1b[H\x1b[J\n"
+                + b"\x1b[38;5;9mred\x1b[38;2;1;2;3mrgb\x1b[13m\x1b[26m\x1b[55m\x1b[m\nend\x1b")
+
+
 class Terminal:
     """libvterm's screen of 80x25, UTF-8."""
 
@@ -260,7 +267,7 @@ def main():
             return 77
     library = load_vterm()
     rng = random.Random(22)
-    manuals = [manual(rng) for _ in range(MANUALS)]
+    manuals = [manual(rng) for _ in range(MANUALS)] + [ESCAPE_EDGES]
     terminal_screens = {}
     with tempfile.TemporaryDirectory(prefix="zelman-compare-") as work:
         for number, text in enumerate(manuals, 1):
