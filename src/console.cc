@@ -80,7 +80,12 @@ bool console::show_line(const char* text) {
   // the next text written as the rest of it.
   if (pc_screen_)
     size = without_cut_colour_code(reinterpret_cast<const unsigned char*>(text), size);
-  char out[line_room];
+  char line[line_room];
+  // A file's text goes straight into the output block where that has room
+  // for it, a row end for each row its TABs could fill included.
+  const bool in_block =
+      kind_ == output_kind::file && output_block_size - buffered_ >= size + 2 * (size / 10 + 1) + 1;
+  char* const out = in_block ? block_ + buffered_ : line;
   const bool coloured = screen_.colours_set();
   // Drawn where the cursor stands before it is known whether the page has
   // room for it; the cursor moves on once it is written.
@@ -99,8 +104,18 @@ bool console::show_line(const char* text) {
   // Told before the colours go out, so that a signal at any point finds
   // them to put back.
   if (!coloured && screen_.colours_set()) host_.set_colour_reset(colour_reset);
+  if (in_block) return keep_in_block(n) || report_write_failure();
   if (!(pc_screen_ ? write_to_pc_screen(out, n) : write(out, n))) return report_write_failure();
   return true;
+}
+
+bool console::keep_in_block(std::size_t size) {
+  if (failed_) return false;
+  buffered_ += size;
+  if (buffered_ != output_block_size) return true;
+  buffered_ = 0;
+  failed_ = !host_.write_stdout(block_, output_block_size);
+  return !failed_;
 }
 
 void console::write_message(const char* text) {

@@ -76,6 +76,9 @@ class console {
   // The cursor of the screen standard error writes on.
   dos_cursor& screen_cursor() { return kind_ == output_kind::terminal ? cursor_ : err_cursor_; }
   bool write(const char* text, std::size_t size);
+  // Counts the `size` bytes written at the end of the output block as
+  // buffered, writing the block out when they fill it.
+  bool keep_in_block(std::size_t size);
   // Writes to the PC's screen, every Esc that begins no colour code as its glyph.
   bool write_to_pc_screen(const char* text, std::size_t size);
   // Puts back colours a text set, at every end and before every prompt.

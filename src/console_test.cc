@@ -406,6 +406,25 @@ TEST(console, files_get_whole_blocks_of_512_bytes) {
   EXPECT_EQ(h.out, rows);
 }
 
+// A line of TABs fills eight rows: a file is given a CR LF after each, and
+// the blocks are still whole where such lines cross them.
+TEST(console, files_get_a_row_end_for_each_row_of_tabs) {
+  fake_host h;
+  h.kind = output_kind::file;
+  h.cr_lf = true;
+  console con(h);
+  const std::string tabs(80, '\t');
+  for (int n = 0; n < 10; ++n)
+    con.show_line(tabs.c_str());
+  ASSERT_TRUE(con.flush());
+  EXPECT_EQ(h.stdout_writes, (std::vector<std::size_t>{512, 10 * 96 - 512}));
+  std::string row = std::string(10, '\t') + "\r\n";
+  std::string rows;
+  for (int n = 0; n < 10 * 8; ++n)
+    rows += row;
+  EXPECT_EQ(h.out, rows);
+}
+
 TEST(console, devices_get_every_line_at_once) {
   fake_host h;
   console con(h);

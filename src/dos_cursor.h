@@ -31,6 +31,8 @@ class dos_cursor {
   // Whether a character of `cells` cells fits before the row's end; one
   // that does not goes at the start of the next row (wrap, then put it).
   bool fits(int cells) const { return column_ + cells <= row_columns_; }
+  // The columns left on the row, the cursor's own included.
+  int room() const { return row_columns_ - column_; }
   // Puts a character of `cells` cells; true when it filled the row and the
   // cursor went on to the next.
   bool put(int cells);

@@ -38,6 +38,14 @@ TEST(dos_cursor, keeps_the_rows_the_dos_screen_showed) {
       {"", std::string(75, 'x') + "\tab", std::string(75, 'x') + "\t|ab", 2},
       {"", std::string(9, '\t') + "abcdefgh\n", std::string(9, '\t') + "abcdefgh|\n", 0},
       {"abc", "\rd", "\rd", 1},
+      // A text of several rows is given an end after each, and bytes of
+      // the upper half take a column each as letters do.
+      {"", std::string(170, 'x'),
+       std::string(80, 'x') + "|" + std::string(80, 'x') + "|" + std::string(10, 'x'), 10},
+      // A BS anywhere among four bytes, after letters of either half.
+      {"", "abcd\befgh\bi", "abcd\befgh\bi", 7},
+      {"", "abcdefg\b\xe9\xe9\xe9\b", "abcdefg\b\xe9\xe9\xe9\b", 8},
+      {"x", std::string(79, '\xb0') + "\x01\x7f", std::string(79, '\xb0') + "|\x01\x7f", 2},
   };
   for (const dos_rows_case& c : cases) {
     dos_cursor cursor;
