@@ -259,6 +259,10 @@ TEST(console, pc_screen_is_given_colour_codes_and_every_other_esc_as_its_glyph) 
       {std::string(77, 'x') + "\x1b[1;32myy\n", std::string(77, 'x')},
       {std::string(76, 'x') + "\x1b[1;3", std::string(76, 'x')},
       {std::string(76, 'x') + "\x1b[12m\n", std::string(76, 'x') + "<glyph 1Bh>[12"},
+      // An Esc in the last column, which the cut leaves alone, could begin
+      // one; so could an Esc that ends the manual.
+      {std::string(79, 'x') + "\x1b[2J\n", std::string(79, 'x')},
+      {"end\x1b", "end"},
   };
   for (const screen_case& c : cases) {
     fake_host h;

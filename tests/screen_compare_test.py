@@ -10,15 +10,20 @@ top left.
 The manuals hold what once made the screens differ: lines that a zero byte
 cuts, so that the next text begins where the cut left the cursor; lines of
 80 bytes or more, cut at 80; TABs near the row's end; BEL and BS; control
-bytes the PC draws as glyphs; code page 437 above 7Fh; and a last line
-without a line end, after which the last prompt may wrap.
+bytes the PC draws as glyphs; code page 437 above 7Fh; a last line without
+a line end, after which the last prompt may wrap; and escape sequences of
+every kind: colour codes, SGR that sets no colour, other CSI, OSC, a lone
+Esc, Esc in the last column, and colour codes that the cut at 80, a zero
+byte or the manual's end breaks. Both screens show an Esc that begins no
+colour code as its glyph and what follows as text, and leave out a colour
+code that a cut broke off (the PC's screen would take the next text as its
+rest), a lone Esc at the manual's end with it, since that could be one.
 
-What may differ, and is left out of the manuals: colour codes (the terminal
-puts its colours back before each prompt, DOS keeps them, and DOSBox's
-console obeys other escape sequences that the terminal is shown as text),
-CR and Ctrl-Z (the DOS console acts on them; the terminal shows a CR as its
-glyph), and UTF-8 manuals (the terminal shows characters where DOS shows
-each byte).
+What may differ, and is left out of the comparison or of the manuals:
+colours (the terminal puts its colours back before each prompt, DOS keeps
+them; only the characters are compared), CR and Ctrl-Z (the DOS console
+acts on them; the terminal shows a CR as its glyph), and UTF-8 manuals (the
+terminal shows characters where DOS shows each byte).
 
 Usage: screen_compare_test.py ZELMAN ZELMAN.COM KEYS.COM SCREEN.COM
 Exits with 77, skipped, when the DOS programs are not built.
@@ -59,9 +64,47 @@ TO_CP437.update({bytes([b]).decode("cp437"): b for b in range(0x80, 0x100)})
 TO_CP437.update({chr(b): b for b in range(0x20, 0x7F)})
 
 
+# Escape sequences of every kind: colour codes, SGR that sets no colour,
+# other CSI (clearing, moving the cursor, ANSI.SYS's key reassignment), OSC,
+# a lone Esc, and the starts of sequences.
+ESCAPES = [
+    b"\x1b[1;32m", b"\x1b[0m", b"\x1b[m", b"\x1b[7m", b"\x1b[38;5;196m", b"\x1b[48;2;10;200;30m",
+    b"\x1b[1;38;2;255;0;0;48;5;17m", b"\x1b[10m", b"\x1b[12m", b"\x1b[20m", b"\x1b[26m",
+    b"\x1b[50m", b"\x1b[1;51m", b"\x1b[38;5m", b"\x1b[38;5;256m", b"\x1b[2J", b"\x1b[J",
+    b"\x1b[H", b"\x1b[5;5H", b"\x1b[A", b"\x1b[0;59;\"dir\";13p", b"\x1b]0;title\x07",
+    b"\x1bc", b"\x1b", b"\x1b[", b"\x1b\x1b[31m",
+]
+
+
+def escape_line(rng, letters):
+    """A line holding escape sequences, some where the cut at 80 falls."""
+    kind = rng.randrange(5)
+    if kind == 4:  # a zero byte cuts a sequence: the next text begins beside it
+        code = rng.choice(ESCAPES[:7] + [b"\x1b[2J", b"\x1b]0;t\x07"])
+        return letters[:rng.randrange(0, 70)] + code[:rng.randrange(1, len(code))] + b"\x00" \
+            + code + b"tail\n"
+    if kind == 0:  # the cut at 80 falls in a colour code, or on an Esc
+        width = rng.randrange(72, 81)
+        return letters[:width] + rng.choice(ESCAPES[:7] + [b"\x1b"]) + b"yy\n"
+    if kind == 1:  # an Esc in the last column
+        return letters[:79] + rng.choice([b"\x1b", b"\x1b[2J", b"\x1b]0;t\x07"]) + b"\n"
+    pieces = [letters[:rng.randrange(0, 20)]]
+    for _ in range(rng.randrange(1, 5)):
+        pieces += [rng.choice(ESCAPES), letters[:rng.randrange(0, 12)]]
+    return b"".join(pieces) + b"\n"
+
+
+def well_formed_utf8(data):
+    try:
+        data.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
 def body_line(rng):
     """One line of a section's body, its line end included where it has one."""
-    kind = rng.randrange(9)
+    kind = rng.randrange(11)
     letters = bytes(rng.choice(b"abcdefghijklmnopqrstuvwxyz") for _ in range(100))
     if kind == 0:  # cut at a zero byte: the next text begins beside it
         return letters[:rng.randrange(1, 60)] + b"\x00tail\n"
@@ -75,10 +118,14 @@ def body_line(rng):
     if kind == 4:  # BEL and BS
         width = rng.randrange(70, 80)
         return letters[:width] + rng.choice([b"\x07", b"\x08\x08", b"\x08"]) + b"yz\n"
+    if kind in (9, 10):
+        return escape_line(rng, letters)
     if kind == 5:  # glyphs, and code page 437
         glyphs = bytes(rng.choice([1, 2, 3, 4, 5, 6, 11, 12, 14, 15, 16, 20, 21, 24, 30, 127])
                        for _ in range(rng.randrange(1, 12)))
         high = bytes(rng.randrange(0x80, 0x100) for _ in range(rng.randrange(0, 20)))
+        if high and well_formed_utf8(high):  # or the manual would be read as UTF-8
+            high += b"\xff"
         return glyphs + high + letters[:rng.randrange(0, 70)] + b"\n"
     return letters[:rng.randrange(0, 79)] + b"\n"
 
@@ -87,8 +134,15 @@ def manual(rng):
     """A manual of one section, shown whole, with a last line that has no line end."""
     lines = [FRAME + b"\n", b"* K * section\n", FRAME + b"\n"]
     lines += [body_line(rng) for _ in range(rng.randrange(10, 60))]
-    last = rng.choice([b"z" * rng.randrange(30, 79), b"end"])
+    last = rng.choice([b"z" * rng.randrange(30, 79), b"end", b"end\x1b", b"end\x1b[1;3"])
     return b"".join(lines) + last
+
+
+# Escapes where the generator might not put them: at the cut, and alone.
+ESCAPE_EDGES = (FRAME + b"\n* K * section\n" + FRAME + b"\n" + b"x" * 77 + b"\x1b[1;32myy\n"
+                + b"x" * 79 + b"\x1b[2J\n" + b"x" * 80 + b"\x1b[2J\n" + b"x" * 78 + b"\x1b[2J\n"
+                + b"a\x1b[0;59;\"dir\";13pb\n\x1b]0;title\x07c\n\x1b\n\x1b[5;5Hd\x1b[H\x1b[J\n"
+                + b"\x1b[38;5;9mred\x1b[38;2;1;2;3mrgb\x1b[13m\x1b[26m\x1b[55m\x1b[m\nend\x1b")
 
 
 class Terminal:
@@ -111,7 +165,8 @@ class Terminal:
             text = bytearray()
             for col in range(COLUMNS):
                 self.library.vterm_screen_get_cell(self.screen, Position(row, col), cell)
-                ch = chr(cell[0]) if cell[0] else " "
+                # A wide character's second cell holds no character.
+                ch = " " if not cell[0] else chr(cell[0]) if cell[0] <= 0x10FFFF else "?"
                 text.append(TO_CP437.get(ch, ord("?")))
             rows.append(bytes(text))
         return rows
@@ -212,7 +267,7 @@ def main():
             return 77
     library = load_vterm()
     rng = random.Random(22)
-    manuals = [manual(rng) for _ in range(MANUALS)]
+    manuals = [manual(rng) for _ in range(MANUALS)] + [ESCAPE_EDGES]
     terminal_screens = {}
     with tempfile.TemporaryDirectory(prefix="zelman-compare-") as work:
         for number, text in enumerate(manuals, 1):
