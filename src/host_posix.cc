@@ -506,7 +506,7 @@ class posix_host final : public host {
   output_kind stdout_kind() override {
     struct stat st;
     if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISCHR(st.st_mode)) return output_kind::file;
-    return isatty(STDOUT_FILENO) != 0 ? output_kind::terminal : output_kind::device;
+    return stdout_is_terminal_ ? output_kind::terminal : output_kind::device;
   }
 
   bool line_ends_in_cr_lf() override { return false; }
@@ -519,11 +519,12 @@ class posix_host final : public host {
   }
 
   int terminal_columns() override {
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-      winsize size{};
-      if (isatty(fd) != 0 && ioctl(fd, TIOCGWINSZ, &size) == 0) return size.ws_col;
-    }
-    return 0;
+    // The size is asked afresh, since it changes when the window does;
+    // whether a stream is a terminal does not.
+    const int fd = stdout_is_terminal_ ? STDOUT_FILENO : stderr_is_terminal_ ? STDERR_FILENO : -1;
+    winsize size{};
+    if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
   }
 
   bool terminal_takes_utf8() override { return locale_is_utf8(); }
@@ -631,6 +632,8 @@ class posix_host final : public host {
   int pending_ = -1;  // the scan code of an extended key, after its zero byte
   // Asked once: a descriptor does not become a terminal or stop being one.
   const bool stdin_is_terminal_ = isatty(STDIN_FILENO) != 0;
+  const bool stdout_is_terminal_ = isatty(STDOUT_FILENO) != 0;
+  const bool stderr_is_terminal_ = isatty(STDERR_FILENO) != 0;
   bool input_ended_ = false;  // standard input, not a terminal, is at its end
   bool tried_settings_ = false;
   // Bytes read after the last key press, the start of the next.
