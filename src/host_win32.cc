@@ -143,38 +143,39 @@ void write_ascii(HANDLE console, const char* text) {
   write_wide(console, wide, n);
 }
 
+// The characters the console draws the bytes 80h to FFh of a text of single
+// bytes as, as a DOS program's did: in the console's code page where it is
+// a DOS one, else in code page 437.
+const char16_t* console_code_page() {
+  static char16_t drawn[128];
+  const UINT page = GetConsoleOutputCP();
+  if (!is_dos_code_page(page)) return cp437_high;
+  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+    const char text = static_cast<char>(byte);
+    wchar_t read = 0;
+    if (MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, &text, 1, &read, 1) != 1) read = 0;
+    drawn[byte - 0x80] = code_page_glyph(static_cast<unsigned char>(byte), read);
+  }
+  return drawn;
+}
+
 // Where the prompt began on the console, as Y << 16 | X, or no_prompt.
 constexpr DWORD no_prompt = 0xFFFFFFFF;
 std::atomic<DWORD> prompt_start_told{no_prompt};
 
 // Erases the prompt that began at `start` on `console` and ends at its
-// cursor, and sets the cursor where it began. Where the console scrolled
-// under the prompt as it was written, the prompt begins as many rows
-// higher, which its first characters show; where they show nowhere, it
-// began `rows_up` rows above its end.
-void erase_console_prompt(HANDLE console, COORD start, int rows_up) {
+// cursor, and sets the cursor where it began.
+void erase_console_prompt(HANDLE console, COORD start) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(console, &info) == 0 || info.dwSize.X <= start.X) return;
   const COORD end = info.dwCursorPosition;
   const int width = info.dwSize.X;
-  const DWORD length = static_cast<DWORD>(std::min(5, width - start.X));
-  COORD found = {start.X, static_cast<SHORT>(std::max(end.Y - rows_up, 0))};
-  for (int up = 0; up <= rows_up + 1 && start.Y - up >= 0; ++up) {
-    const COORD at = {start.X, static_cast<SHORT>(start.Y - up)};
-    wchar_t shown[5] = {};
-    DWORD got = 0;
-    if (ReadConsoleOutputCharacterW(console, shown, length, at, &got) != 0 && got == length &&
-        std::equal(shown, shown + length, L"<Press")) {
-      found = at;
-      break;
-    }
-  }
   // Written over with spaces, a row at a time: wine's console shows what is
   // written, but not what is filled in.
   char16_t spaces[128];
   std::fill(std::begin(spaces), std::end(spaces), u' ');
-  for (int y = found.Y; y <= end.Y; ++y) {
-    const int from = y == found.Y ? found.X : 0;
+  for (int y = start.Y; y <= end.Y; ++y) {
+    const int from = y == start.Y ? start.X : 0;
     const int to = y == end.Y ? end.X : width;
     if (to <= from) continue;
     SetConsoleCursorPosition(console, {static_cast<SHORT>(from), static_cast<SHORT>(y)});
@@ -182,7 +183,7 @@ void erase_console_prompt(HANDLE console, COORD start, int rows_up) {
       if (!write_wide(console, spaces, static_cast<std::size_t>(std::min(left, 128)))) break;
     }
   }
-  SetConsoleCursorPosition(console, found);
+  SetConsoleCursorPosition(console, start);
 }
 
 // Whether the last name of `path` is one of the devices Windows keeps in
@@ -217,8 +218,8 @@ BOOL WINAPI restore_console_and_end(DWORD) {
   DWORD mode = 0;
   const DWORD start = prompt_start_told.load();
   if (start != no_prompt && is_console(err, &mode)) {
-    erase_console_prompt(err, {static_cast<SHORT>(start & 0xFFFF), static_cast<SHORT>(start >> 16)},
-                         0);
+    erase_console_prompt(err,
+                         {static_cast<SHORT>(start & 0xFFFF), static_cast<SHORT>(start >> 16)});
   }
   const char* reset = colour_reset_told.load();
   if (reset != nullptr && modes.output_is_console && modes.colour_codes) {
@@ -304,18 +305,8 @@ class win32_host final : public host {
   // The console is written in UTF-16, so it shows every character.
   bool terminal_takes_utf8() override { return out_console_; }
 
-  // A text of single bytes shows as a DOS program's did on this console:
-  // through the console's code page where it is a DOS one.
   const char16_t* terminal_code_page() override {
-    const UINT page = out_console_ ? GetConsoleOutputCP() : 0;
-    if (!is_dos_code_page(page)) return cp437_high;
-    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-      const char text = static_cast<char>(byte);
-      wchar_t read = 0;
-      if (MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, &text, 1, &read, 1) != 1) read = 0;
-      code_page_[byte - 0x80] = code_page_glyph(static_cast<unsigned char>(byte), read);
-    }
-    return code_page_;
+    return out_console_ ? console_code_page() : cp437_high;
   }
 
   bool write_stdout(const char* text, std::size_t size) override {
@@ -414,14 +405,20 @@ class win32_host final : public host {
   // told where the prompt began once it shows, and until it is erased,
   // since erasing a prompt twice does no harm and leaving one would.
   void show_prompt(const char* prompt, const char* eraser) override {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    const bool placed = err_console_ && GetConsoleScreenBufferInfo(err_, &info) != 0;
-    if (placed) prompt_start_ = info.dwCursorPosition;
-    host::show_prompt(prompt, eraser);
-    if (placed) {
-      prompt_start_told = static_cast<DWORD>(static_cast<unsigned short>(prompt_start_.Y)) << 16 |
-                          static_cast<unsigned short>(prompt_start_.X);
+    COORD start = {0, 0};
+    if (!err_console_ || !cursor_at(err_, &start)) {
+      host::show_prompt(prompt, eraser);
+      return;
     }
+    const int rows = write_console_prompt(prompt, start.X);
+    // Where the console scrolled under the prompt as it was written, the
+    // prompt begins as many rows higher: it begins `rows` above its end.
+    COORD end = start;
+    cursor_at(err_, &end);
+    prompt_start_ = {start.X, static_cast<SHORT>(std::max(end.Y - rows, 0))};
+    prompt_shown_ = true;
+    prompt_start_told = static_cast<DWORD>(static_cast<unsigned short>(prompt_start_.Y)) << 16 |
+                        static_cast<unsigned short>(prompt_start_.X);
   }
 
   // The console is erased through its cursor API, and needs no moves.
@@ -429,11 +426,12 @@ class win32_host final : public host {
 
   // The console has its cursor API, whether it takes ECMA-48 moves or not.
   void erase_prompt(const prompt_eraser& eraser) override {
-    if (err_console_) {
-      erase_console_prompt(err_, prompt_start_, eraser.where.up);
-    } else {
+    if (!err_console_) {
       host::erase_prompt(eraser);
+    } else if (prompt_shown_) {
+      erase_console_prompt(err_, prompt_start_);
     }
+    prompt_shown_ = false;
     prompt_start_told = no_prompt;
   }
 
@@ -514,9 +512,42 @@ class win32_host final : public host {
     return true;
   }
 
-  static bool at_row_start(HANDLE console) {
+  // Writes the prompt, ASCII with a line feed where it moves to the next
+  // row, to the console from `column`, and returns the rows its end stands
+  // below its start: counted from where each piece left the cursor, so
+  // that the console's own wrap counts as it happened, early or late.
+  int write_console_prompt(const char* prompt, int column) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    return GetConsoleScreenBufferInfo(console, &info) != 0 && info.dwCursorPosition.X == 0;
+    if (GetConsoleScreenBufferInfo(err_, &info) == 0 || info.dwSize.X <= 0) return 0;
+    const int width = info.dwSize.X;
+    int rows = 0;
+    wrapped_ = false;
+    for (;;) {
+      const std::size_t size = std::strcspn(prompt, "\n");
+      write_console(err_, prompt, size);
+      COORD end = {0, 0};
+      if (!cursor_at(err_, &end)) return rows;
+      // A character a cell, from `column` to the end's.
+      rows += (column + static_cast<int>(size) - end.X) / width;
+      if (prompt[size] == '\0') return rows;
+      // Not where the console has wrapped already: that is a row counted.
+      write_console(err_, "\r\n", 2);
+      if (end.X != 0) ++rows;
+      column = 0;
+      prompt += size + 1;
+    }
+  }
+
+  static bool cursor_at(HANDLE console, COORD* at) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(console, &info) == 0) return false;
+    *at = info.dwCursorPosition;
+    return true;
+  }
+
+  static bool at_row_start(HANDLE console) {
+    COORD at = {0, 0};
+    return cursor_at(console, &at) && at.X == 0;
   }
 
   const HANDLE in_;
@@ -530,7 +561,8 @@ class win32_host final : public host {
   // The last text written to the console ended where its wrap put the
   // cursor at the start of a row.
   bool wrapped_ = false;
-  COORD prompt_start_ = {0, 0};  // where the last prompt began
+  COORD prompt_start_ = {0, 0};  // where the prompt began
+  bool prompt_shown_ = false;    // a prompt stands at prompt_start_
   HANDLE manual_ = INVALID_HANDLE_VALUE;
   DWORD write_error_ = 0;
   char reason_[512] = {};
@@ -540,8 +572,7 @@ class win32_host final : public host {
   std::size_t key_size_ = 1;
   unsigned pending_ = 0;
   win32_keyboard keyboard_;
-  char16_t code_page_[128] = {};  // the console's code page, when it is a DOS one
-  bool found_device_ = false;     // the last open found a device, no file
+  bool found_device_ = false;  // the last open found a device, no file
 };
 
 // The command line after the program's name, passed over as Windows does:
@@ -578,27 +609,17 @@ void system_arguments(int& argc, char**& argv) {
   argv = args.data();
 }
 
-const char key_forms_text[] = ", as UTF-8, or the characters they are in the console's code page";
+const char key_forms_text[] =
+    ", as UTF-8, or the characters the console draws them as (in its code page where DOS had "
+    "it, else in code page 437)";
 
+// A key's other form is in the code page the console draws a manual's
+// bytes in, so that a key finds the heading as it shows; the console's
+// input code page plays no part, since the command line comes as
+// characters.
 void add_key_forms(int& argc, char**& argv) {
   add_forms_of_keys(argc, argv, [](const char* key, std::string& form) {
-    // The code page DOS programs are given their command line in.
-    UINT page = GetConsoleCP();
-    if (page == 0) page = GetOEMCP();
-    const int size = static_cast<int>(std::strlen(key));
-    std::vector<wchar_t> wide(static_cast<std::size_t>(size) + 1);
-    const int units =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, key, size, wide.data(), size + 1);
-    if (units <= 0) return false;
-    // Two bytes at the most for each unit, in a code page of two-byte
-    // characters.
-    form.assign(2 * static_cast<std::size_t>(units), '\0');
-    BOOL lacking = FALSE;
-    const int bytes = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), units, &form[0],
-                                          static_cast<int>(form.size()), nullptr, &lacking);
-    if (bytes <= 0 || lacking != FALSE) return false;
-    form.resize(static_cast<std::size_t>(bytes));
-    return true;
+    return code_page_form_of_key(key, console_code_page(), form);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "host.h"
 #include "key_form_cases.h"
 #include "places_fixture.h"
+#include "win32_text.h"
 
 namespace {
 
@@ -26,12 +27,13 @@ TEST_F(places, file_that_cannot_be_opened_counts_as_missing) {
   CloseHandle(held);
 }
 
-// In code page 437, the code page of DOS in the US, the table's forms are
-// those of every host.
+// Where the console draws in code page 437, the code page of DOS in the
+// US, or in none of DOS's (UTF-8, a Windows code page, no console), the
+// table's forms are those of every host.
 TEST(win32_host, keys_find_the_console_code_page_outside_utf8_characters) {
-  UINT page = GetConsoleCP();
-  if (page == 0) page = GetOEMCP();
-  if (page != 437) GTEST_SKIP() << "the console's code page is " << page;
+  const UINT page = GetConsoleOutputCP();
+  if (page != 437 && is_dos_code_page(page))
+    GTEST_SKIP() << "the console draws in code page " << page;
   expect_key_form_cases(add_key_forms);
 }
 

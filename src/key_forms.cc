@@ -1,11 +1,13 @@
 // Adding the other forms of the search keys.
 #include "key_forms.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "cp437.h"
+#include "utf8.h"
 
 void add_forms_of_keys(int& argc, char**& argv, key_form_function form_of) {
   static std::vector<char*> args;
@@ -25,9 +27,25 @@ void add_forms_of_keys(int& argc, char**& argv, key_form_function form_of) {
   argv = args.data();
 }
 
-bool cp437_form_of_key(const char* key, std::string& form) {
-  form.assign(std::strlen(key) + 1, '\0');
-  if (!utf8_to_cp437(key, &form[0])) return false;
-  form.resize(std::strlen(form.c_str()));
+bool code_page_form_of_key(const char* key, const char16_t* high, std::string& form) {
+  form.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(key);
+  for (std::size_t size = std::strlen(key); size != 0;) {
+    const utf8_character c = read_utf8(p, size);
+    if (c.kind != utf8_character::form::whole) return false;
+    if (c.code < 0x80) {
+      form += static_cast<char>(c.code);
+    } else {
+      const char16_t* const at = std::find(high, high + 128, c.code);
+      if (at == high + 128) return false;
+      form += static_cast<char>(0x80 + (at - high));
+    }
+    p += c.size;
+    size -= c.size;
+  }
   return true;
+}
+
+bool cp437_form_of_key(const char* key, std::string& form) {
+  return code_page_form_of_key(key, cp437_high, form);
 }

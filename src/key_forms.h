@@ -13,6 +13,11 @@ using key_form_function = bool (*)(const char* key, std::string& form);
 // finds only bytes that are no part of a UTF-8 character (lookup_main).
 void add_forms_of_keys(int& argc, char**& argv, key_form_function form_of);
 
+// The form of a key of UTF-8 in the code page whose bytes 80h to FFh the
+// screen draws as the characters `high` holds: the bytes that show as the
+// key's characters, where each of them is one of ASCII or `high`.
+bool code_page_form_of_key(const char* key, const char16_t* high, std::string& form);
+
 // The code page 437 form of a key of UTF-8, where each of its characters
 // is in the code page.
 bool cp437_form_of_key(const char* key, std::string& form);

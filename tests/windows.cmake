@@ -1,22 +1,16 @@
 # The tests of the Windows program. Cross-built, they run under a private
-# wine that a fixture starts and stops.
-target_sources(zelman_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/host_win32_test.cc)
-# Found in the sources, since a cross build cannot run the tests to list
-# them.
-gtest_add_tests(TARGET zelman_unit_tests TEST_LIST zelman_windows_tests)
+# wine that a fixture starts and stops; a cross build finds them in their
+# sources (zelman_test_program), the unit tests among them.
 
 # Golden cases and runs with standard output to a file, a pipe and NUL.
-add_executable(zelman_win32_e2e_tests win32_e2e_test.cc)
-target_link_libraries(zelman_win32_e2e_tests PRIVATE GTest::gtest_main)
-target_compile_options(zelman_win32_e2e_tests PRIVATE ${zelman_warnings})
-target_compile_definitions(zelman_win32_e2e_tests PRIVATE
-  ZELMAN_BINARY="$<TARGET_FILE:zelman>"
-  ZELMAN_CHECK_BINARY="$<TARGET_FILE:zelman-check>"
-  ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
-  ZELMAN_CHECK_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/check_cases"
-  ZELMAN_EXAMPLE_MANUAL="${PROJECT_SOURCE_DIR}/examples/zelman.txt")
-add_dependencies(zelman_win32_e2e_tests zelman zelman-check)
-gtest_add_tests(TARGET zelman_win32_e2e_tests TEST_LIST zelman_e2e_tests)
+zelman_test_program(zelman_win32_e2e_tests SOURCES win32_e2e_test.cc RUNS zelman zelman-check
+  DEFINITIONS
+    ZELMAN_BINARY="$<TARGET_FILE:zelman>"
+    ZELMAN_CHECK_BINARY="$<TARGET_FILE:zelman-check>"
+    ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
+    ZELMAN_CHECK_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/check_cases"
+    ZELMAN_EXAMPLE_MANUAL="${PROJECT_SOURCE_DIR}/examples/zelman.txt"
+  TIMEOUT ${zelman_program_timeout} TEST_LIST zelman_e2e_tests)
 list(APPEND zelman_windows_tests ${zelman_e2e_tests})
 
 if(NOT CMAKE_CROSSCOMPILING)

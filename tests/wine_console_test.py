@@ -166,6 +166,39 @@ class console(unittest.TestCase):
                 self.assertNotIn("<Press", shown, run.rows())
                 self.assertNotIn("quit>", shown, run.rows())
 
+    def test_a_prompt_that_scrolls_the_console_is_erased(self):
+        # A page, then the last line on the bottom row with the prompt after
+        # its 50th column: the prompt's second row scrolls the console up
+        # under its first.
+        manual = section("WRAP * prompt", ["line %d" % n for n in range(1, 22)]) + "z" * 50
+        run = self.run_zelman(manual, ["wrap"])
+        self.assertTrue(run.wait_for(PROMPT), run.rows())
+        run.press(b"x")
+        self.assertTrue(run.wait_for("to quit>"), run.rows())
+        rows = run.rows()
+        self.assertEqual(rows[-2:], ["z" * 50 + PROMPT[:30], PROMPT[30:]], rows)
+        run.press(b"x")
+        self.assertEqual(run.status(), 0)
+        rows = run.rows()
+        self.assertEqual(rows[-2:], ["z" * 50, ""], rows)
+
+    def test_a_key_finds_the_heading_as_the_console_draws_it(self):
+        # A manual of code page 437. Under a code page DOS never had, the
+        # console draws its bytes as code page 437 does, and a key finds
+        # the heading it shows: E4h is ä in code page 1252, but shows as Σ.
+        manual = section("\x84PFEL * fruit", ["apple"]) + section("\xe4IGMA * letter", ["sum"])
+        sections = {"ä": ("* äPFEL * fruit", "apple"), "Σ": ("* ΣIGMA * letter", "sum")}
+        for code_page in (1252, 65001):
+            for key, (heading, body) in sections.items():
+                with self.subTest(code_page=code_page, key=key):
+                    run = self.run_zelman(manual, [key], code_page=code_page)
+                    self.assertTrue(run.wait_for(PROMPT), run.rows())
+                    rows = run.rows()
+                    shown = [row for row in rows if row in ("apple", "sum")]
+                    self.assertEqual((rows[1], shown), (heading, [body]), rows)
+                    run.press(b"x")
+                    self.assertEqual(run.status(), 0)
+
     def test_a_character_beyond_the_basic_plane_is_one_key(self):
         # Typed as one character, it reaches the program as its two UTF-16
         # halves: one page turns, not two.
