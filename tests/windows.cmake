@@ -14,7 +14,7 @@ target_compile_definitions(zelman_win32_e2e_tests PRIVATE
   ZELMAN_CHECK_BINARY="$<TARGET_FILE:zelman-check>"
   ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
   ZELMAN_CHECK_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/check_cases"
-  ZELMAN_EXAMPLE_MANUAL="${PROJECT_SOURCE_DIR}/examples/zelman.txt")
+  ZELMAN_EXAMPLE_MANUAL="${CMAKE_BINARY_DIR}/examples/zelman.txt")
 add_dependencies(zelman_win32_e2e_tests zelman zelman-check)
 gtest_add_tests(TARGET zelman_win32_e2e_tests TEST_LIST zelman_e2e_tests)
 list(APPEND zelman_windows_tests ${zelman_e2e_tests})
