@@ -38,7 +38,8 @@ With standard input from /dev/null every prompt goes on at once:
     if("${system}" STREQUAL "windows")
       set(ZELMAN_HOST_FOR " for Windows")
       set(zelman_folder folder)
-      set(zelman_unpacked "its README.txt")
+      set(zelman_installed "Unpacked into C:\\ZEL, as its README.txt says, the .zip puts this manual
+there.")
       set(zelman_stderr_note [=[
 which the console shows, so zelman keys >keys.txt writes the sections to a
 file while the prompt still shows on the console every 24 lines.]=])
@@ -46,7 +47,9 @@ file while the prompt still shows on the console every 24 lines.]=])
     else()
       set(ZELMAN_HOST_FOR " for DOS")
       set(zelman_folder directory)
-      set(zelman_unpacked "README.TXT")
+      set(zelman_installed "Unpacked into C:\\ZEL, as README.TXT says, the .zip puts this manual
+there; the FreeDOS package puts it in DOC\\ZELMAN under the FreeDOS
+directory, to be copied to C:\\ZEL.")
       set(zelman_stderr_note [=[
 which the DOS shell cannot redirect, so zelman keys >keys.txt writes the
 sections to a file while the prompt still shows on the screen every 24
@@ -66,8 +69,7 @@ be read. No option or environment variable changes the places.
 
 To give zelman a manual, copy it to ZELMAN.TXT in the ${zelman_folder} you run
 zelman in, or to \\ZEL\\ZELMAN.TXT for every ${zelman_folder} of the drive.
-Unpacked into C:\\ZEL, as ${zelman_unpacked} says, the .zip puts this manual
-there.
+${zelman_installed}
 ")
     set(ZELMAN_MANUAL_OUTPUT "The manual's text goes to standard output, and the messages and the
 prompt go to standard error,${zelman_stderr_note}
