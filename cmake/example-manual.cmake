@@ -40,21 +40,25 @@ With standard input from /dev/null every prompt goes on at once:
       set(zelman_folder folder)
       set(zelman_installed "Unpacked into C:\\ZEL, as its README.txt says, the .zip puts this manual
 there.")
-      set(zelman_stderr_note [=[
-which the console shows, so zelman keys >keys.txt writes the sections to a
-file while the prompt still shows on the console every 24 lines.]=])
-      set(zelman_null nul)
+      set(ZELMAN_MANUAL_OUTPUT [=[The manual's text goes to standard output, and the messages and the
+prompt go to standard error, which the console shows: zelman keys >keys.txt
+writes the sections to a file while the prompt still shows every 24 lines.
+With standard input from nul every prompt goes on at once:
+
+    zelman <nul keys >keys.txt]=])
     else()
       set(ZELMAN_HOST_FOR " for DOS")
       set(zelman_folder directory)
       set(zelman_installed "Unpacked into C:\\ZEL, as README.TXT says, the .zip puts this manual
 there; the FreeDOS package puts it in DOC\\ZELMAN under the FreeDOS
 directory, to be copied to C:\\ZEL.")
-      set(zelman_stderr_note [=[
-which the DOS shell cannot redirect, so zelman keys >keys.txt writes the
-sections to a file while the prompt still shows on the screen every 24
-lines.]=])
-      set(zelman_null NUL)
+      set(ZELMAN_MANUAL_OUTPUT [=[The manual's text goes to standard output, and the messages and the
+prompt go to standard error, which the DOS shell cannot redirect:
+zelman keys >keys.txt writes the sections to a file while the prompt
+still shows on the screen every 24 lines. With standard input from NUL
+every prompt goes on at once:
+
+    zelman <NUL keys >keys.txt]=])
     endif()
     set(ZELMAN_MANUAL_PLACES "zelman reads the first of these files that opens, on the current drive:
 
@@ -71,11 +75,6 @@ To give zelman a manual, copy it to ZELMAN.TXT in the ${zelman_folder} you run
 zelman in, or to \\ZEL\\ZELMAN.TXT for every ${zelman_folder} of the drive.
 ${zelman_installed}
 ")
-    set(ZELMAN_MANUAL_OUTPUT "The manual's text goes to standard output, and the messages and the
-prompt go to standard error,${zelman_stderr_note}
-With standard input from ${zelman_null} every prompt goes on at once:
-
-    zelman <${zelman_null} keys >keys.txt")
   endif()
 endmacro()
 
