@@ -53,6 +53,11 @@ add_test(NAME wine_console
   COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>
     $<TARGET_FILE:zelman_win32_put_keys> $<TARGET_FILE:zelman-check>)
 list(APPEND zelman_windows_tests wine_console)
+# The .zip as a Windows user unpacks it, zelman-check run from it.
+add_test(NAME windows_zip
+  COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip_test.py ${CMAKE_CPACK_COMMAND}
+    ${CMAKE_BINARY_DIR} ${zelman_wine_root}/no-manual)
+list(APPEND zelman_windows_tests windows_zip)
 
 set_tests_properties(${zelman_windows_tests} PROPERTIES
   FIXTURES_REQUIRED wine
