@@ -15,7 +15,7 @@ std::string path_from_program(const std::string& program, const std::string& fro
 }
 
 std::string installed_example_manual() {
-  const std::string manual = path_from_program(system_program_path(), ZELMAN_EXAMPLE_FROM_PROGRAM);
+  std::string manual = path_from_program(system_program_path(), ZELMAN_EXAMPLE_FROM_PROGRAM);
   std::error_code error;
   if (manual.empty() || !std::filesystem::is_regular_file(std::filesystem::u8path(manual), error)) {
     return "";

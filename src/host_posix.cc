@@ -652,6 +652,7 @@ const char* program_name = nullptr;
 }  // namespace
 
 // The shell has split the command line already.
+// cppcheck-suppress constParameter ; the interface lets other hosts set them
 void system_arguments(int& argc, char**& argv) {
   program_name = argc > 0 ? argv[0] : nullptr;
 }
