@@ -107,7 +107,8 @@ class Drive:
     def run(self, lines, cycles="max", time_limit=TIME_LIMIT):
         """Runs the batch `lines` (text, in latin-1 bytes) on C:, the
         emulated processor as fast as it goes or at a fixed number of
-        `cycles` a millisecond."""
+        `cycles` a millisecond. A run that outlives its time limit is
+        stopped and said so."""
         self.write("RUN.BAT", dos_text(["@ECHO OFF"] + lines))
         with tempfile.TemporaryDirectory(prefix="zelman-dosbox-") as home:
             config = os.path.join(home, "dosbox.conf")
@@ -116,6 +117,10 @@ class Drive:
             env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
             command = [os.environ.get("ZELMAN_DOSBOX", "dosbox"), "-conf", config, "-c", "mount c " + self.path, "-c", "c:",
                        "-c", "call RUN.BAT", "-c", "exit"]
-            subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=time_limit, check=False)
+            try:
+                subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               timeout=time_limit, check=False)
+            except subprocess.TimeoutExpired:
+                # What the batch wrote before it stopped is still checked.
+                print("DOSBox did not finish the batch in %d seconds" % time_limit)

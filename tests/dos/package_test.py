@@ -23,8 +23,9 @@ import dosbox
 USAGE = (b"****************************************\r\n"
          b"* USAGE HELP --HELP -H COMMAND INTRO * Using zelman\r\n")
 # The fields of an entry of the Linux Software Map, in order.
-LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
-              "Maintained-by", "Platforms", "Copying-policy"]
+LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Summary", "Keywords", "Author",
+              "Maintained-by", "Primary-site", "Alternate-site", "Original-site", "Platforms",
+              "Copying-policy"]
 
 
 class Checks:

@@ -2,7 +2,8 @@
 // program run after it. Each argument is one key as four hex digits: the
 // scan code, then the character (1C0D is Enter, 5100 Page Down). Returns 1
 // when an argument is no key or the buffer is full. With no argument, it
-// tells whether the keys were all taken: 1 when one is still waiting.
+// tells whether the keys were all taken: 1 when one is still waiting, and
+// then takes what waits, so that the next program finds the buffer empty.
 #include "host.h"
 
 namespace {
@@ -30,11 +31,22 @@ bool key_waiting() {
   return !none;
 }
 
+// Takes the key that waits (int 16h function 00h).
+void take_key() {
+  unsigned short ax = 0x0000;
+  asm volatile("int $0x16" : "+a"(ax) : : "memory");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   system_arguments(argc, argv);
-  if (argc == 1) return key_waiting() ? 1 : 0;
+  if (argc == 1) {
+    if (!key_waiting()) return 0;
+    while (key_waiting())
+      take_key();
+    return 1;
+  }
   for (int i = 1; i < argc; ++i) {
     unsigned key = 0;
     int digits = 0;
