@@ -45,6 +45,11 @@ zelman_dos_com(zelman)
 # code page 437 (iconv fails the build on a character it lacks) with CR LF,
 # by 8.3 names.
 find_program(ZELMAN_ICONV iconv REQUIRED)
+# The example manual in DOS's words (cmake/example-manual.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/example-manual.cmake)
+zelman_example_manual_words(dos)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/cmake/example-manual.cmake)
 set(zelman_dos_texts ${CMAKE_CURRENT_BINARY_DIR}/dos)
 foreach(text doc/dos-readme.txt:README.TXT LICENSE:LICENSE.TXT examples/zelman.txt:ZELMAN.TXT)
   string(REPLACE ":" ";" text "${text}")

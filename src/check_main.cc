@@ -11,6 +11,7 @@
 
 #include "check.h"
 #include "dos_screen.h"
+#include "example_manual.h"
 #include "host.h"
 #include "lookup.h"
 #include "manual_source.h"
@@ -136,9 +137,6 @@ bool open_named(manual_source& source, const std::string& name) {
   }
   return source.open_manual_file(dir.c_str(), path.c_str());
 }
-
-// Where the example manual is installed, or "" where it is not known.
-constexpr char example_manual[] = ZELMAN_EXAMPLE_MANUAL;
 
 struct checked {
   std::string name;
@@ -281,12 +279,9 @@ bool check_default_manual(host& h, const request& r, std::vector<checked>& done)
     }
     complain(h, "zelman finds no manual here: it looks for " + places + ", in any letter case");
     complain(h, "copy a manual to " + place_name(manual_places[0]) + " to use it here, or to " +
-                    place_name(manual_places[2]) +
-                    " to use it everywhere (creating the folder takes root on POSIX)");
-    std::error_code error;
-    if (example_manual[0] != '\0' && std::filesystem::exists(example_manual, error)) {
-      complain(h, std::string("the example manual, which documents zelman, is ") + example_manual);
-    }
+                    place_name(manual_places[2]) + " to use it everywhere" + root_folder_note);
+    const std::string example = installed_example_manual();
+    if (!example.empty()) complain(h, "the example manual, which documents zelman, is " + example);
     return false;
   }
   const std::string name = place_name(*place);

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "example_manual.h"
 #include "host.h"
 #include "key_forms.h"
 #include "manual.h"
@@ -643,8 +644,45 @@ class posix_host final : public host {
 
 }  // namespace
 
+namespace {
+
+// The name the program was started by, for system_program_path.
+const char* program_name = nullptr;
+
+}  // namespace
+
 // The shell has split the command line already.
-void system_arguments(int&, char**&) {}
+// cppcheck-suppress constParameter ; the interface lets other hosts set them
+void system_arguments(int& argc, char**& argv) {
+  program_name = argc > 0 ? argv[0] : nullptr;
+}
+
+std::string system_program_path() {
+  char path[PATH_MAX];
+  const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (size > 0) return std::string(path, static_cast<std::size_t>(size));
+  // Without /proc: the name it was started by, looked for on PATH as the
+  // shell looked for it where the name holds no slash.
+  if (program_name == nullptr || *program_name == '\0') return "";
+  std::string found = program_name;
+  if (found.find('/') == std::string::npos) {
+    found.clear();
+    const char* dirs = std::getenv("PATH");
+    for (const char* at = dirs != nullptr ? dirs : ""; found.empty() && *at != '\0';) {
+      const char* const end = std::strchr(at, ':');
+      const std::size_t length =
+          end != nullptr ? static_cast<std::size_t>(end - at) : std::strlen(at);
+      // An empty entry is the current directory.
+      std::string candidate = length == 0 ? "." : std::string(at, length);
+      candidate += '/';
+      candidate += program_name;
+      if (access(candidate.c_str(), X_OK) == 0) found = candidate;
+      at += length;
+      if (*at == ':') ++at;
+    }
+  }
+  return !found.empty() && realpath(found.c_str(), path) != nullptr ? path : "";
+}
 
 const char key_forms_text[] =
     ", or, typed in a UTF-8 locale, the code page 437 characters they are";

@@ -16,6 +16,7 @@
 
 #include "command_tail.h"
 #include "cp437.h"
+#include "example_manual.h"
 #include "host.h"
 #include "key_forms.h"
 #include "manual.h"
@@ -607,6 +608,26 @@ void system_arguments(int& argc, char**& argv) {
   const std::size_t count = split_command_tail(text.data(), args.data() + 1, args.size() - 2);
   argc = static_cast<int>(count + 1);
   argv = args.data();
+}
+
+std::string system_program_path() {
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD size = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (size == 0) return "";
+    // A path that filled the buffer may have been cut short.
+    if (size < path.size()) {
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(size),
+                                            nullptr, 0, nullptr, nullptr);
+      std::string text(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+      if (bytes > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(size), &text[0], bytes,
+                            nullptr, nullptr);
+      }
+      return text;
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 const char key_forms_text[] =

@@ -39,14 +39,21 @@ expect() {
 
 cd "$work/manual" || exit 1
 expect $'A\\&B\nCLOSE\nOPEN\nPRINT\nReopen' zelman ''
-expect 'open' zelman op
-expect 'OPEN' zelman OP
-expect 'Open' zelman Op
-expect 'oPEN' zelman oP
+# Every keyword that holds the typed text, wherever it stands in it, the
+# rest in the case of the last letter typed.
+expect $'open\nreopen' zelman op
+expect $'OPEN\nREOPEN' zelman OP
+expect $'Open\nreOpen' zelman Op
+expect $'oPEN\nREoPEN' zelman oP
+expect $'open\nreopen' zelman pen
+expect 'close' zelman lose
 expect 'reopen' zelman pr re
 expect 'print' zelman open pr
+expect 'A\&B' zelman '&'
 expect 'a\&b' zelman a
+expect 'A\&b' zelman 'A&b'
 expect '' zelman x
+expect '' zelman opn
 
 cd "$work/none" || exit 1
 # zelman-check finds a manual here only where this machine keeps one under

@@ -232,8 +232,11 @@ TEST_P(check_golden, matches_its_expected_output_in_cr_lf) {
   replace_all(out, ", or, typed in a UTF-8 locale, the code page 437 characters they are",
               ", as UTF-8, or the characters the console draws them as (in its code page where DOS "
               "had it, else in code page 437)");
+  // Anyone may create a folder under the root of a drive.
+  std::string err = c.err;
+  replace_all(err, " (creating the folder takes root)", "");
   EXPECT_EQ(outcome.out, with_cr_lf(places_with_separator(out, '\\', false)));
-  EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(c.err, '\\', false)));
+  EXPECT_EQ(outcome.err, with_cr_lf(places_with_separator(err, '\\', false)));
   EXPECT_EQ(static_cast<int>(outcome.status), c.status);
 }
 

@@ -9,7 +9,7 @@ zelman_test_program(zelman_win32_e2e_tests SOURCES win32_e2e_test.cc RUNS zelman
     ZELMAN_CHECK_BINARY="$<TARGET_FILE:zelman-check>"
     ZELMAN_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
     ZELMAN_CHECK_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/check_cases"
-    ZELMAN_EXAMPLE_MANUAL="${PROJECT_SOURCE_DIR}/examples/zelman.txt"
+    ZELMAN_EXAMPLE_MANUAL="${CMAKE_BINARY_DIR}/examples/zelman.txt"
   TIMEOUT ${zelman_program_timeout} TEST_LIST zelman_e2e_tests)
 list(APPEND zelman_windows_tests ${zelman_e2e_tests})
 
@@ -47,6 +47,11 @@ add_test(NAME wine_console
   COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py $<TARGET_FILE:zelman>
     $<TARGET_FILE:zelman_win32_put_keys> $<TARGET_FILE:zelman-check>)
 list(APPEND zelman_windows_tests wine_console)
+# The .zip as a Windows user unpacks it, zelman-check run from it.
+add_test(NAME windows_zip
+  COMMAND ${zelman_python} ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip_test.py ${CMAKE_CPACK_COMMAND}
+    ${CMAKE_BINARY_DIR} ${zelman_wine_root}/no-manual)
+list(APPEND zelman_windows_tests windows_zip)
 
 set_tests_properties(${zelman_windows_tests} PROPERTIES
   FIXTURES_REQUIRED wine
