@@ -10,8 +10,10 @@ top left.
 The manuals hold what once made the screens differ: lines that a zero byte
 cuts, so that the next text begins where the cut left the cursor; lines of
 80 bytes or more, cut at 80; TABs near the row's end; BEL and BS; control
-bytes the PC draws as glyphs; code page 437 above 7Fh; a last line without
-a line end, after which the last prompt may wrap; and escape sequences of
+bytes the PC draws as glyphs; code page 437 above 7Fh; lines that reach
+the 80th column before their line end, which then leaves a blank row, so
+that a page holds fewer lines than 24; a last line without a line end,
+after which the last prompt may wrap; and escape sequences of
 every kind: colour codes, SGR that sets no colour, other CSI, OSC, a lone
 Esc, Esc in the last column, and colour codes that the cut at 80, a zero
 byte or the manual's end breaks. Both screens show an Esc that begins no
@@ -104,7 +106,7 @@ def well_formed_utf8(data):
 
 def body_line(rng):
     """One line of a section's body, its line end included where it has one."""
-    kind = rng.randrange(11)
+    kind = rng.randrange(12)
     letters = bytes(rng.choice(b"abcdefghijklmnopqrstuvwxyz") for _ in range(100))
     if kind == 0:  # cut at a zero byte: the next text begins beside it
         return letters[:rng.randrange(1, 60)] + b"\x00tail\n"
@@ -120,6 +122,9 @@ def body_line(rng):
         return letters[:width] + rng.choice([b"\x07", b"\x08\x08", b"\x08"]) + b"yz\n"
     if kind in (9, 10):
         return escape_line(rng, letters)
+    if kind == 11:  # the 80th column reached before the line end: a blank row after it
+        return rng.choice([letters[:rng.randrange(72, 80)] + b"\t\n",
+                           letters[:3] + b"\t" * 9 + letters[:8] + b"\n"])
     if kind == 5:  # glyphs, and code page 437
         glyphs = bytes(rng.choice([1, 2, 3, 4, 5, 6, 11, 12, 14, 15, 16, 20, 21, 24, 30, 127])
                        for _ in range(rng.randrange(1, 12)))
@@ -143,6 +148,15 @@ ESCAPE_EDGES = (FRAME + b"\n* K * section\n" + FRAME + b"\n" + b"x" * 77 + b"\x1
                 + b"x" * 79 + b"\x1b[2J\n" + b"x" * 80 + b"\x1b[2J\n" + b"x" * 78 + b"\x1b[2J\n"
                 + b"a\x1b[0;59;\"dir\";13pb\n\x1b]0;title\x07c\n\x1b\n\x1b[5;5Hd\x1b[H\x1b[J\n"
                 + b"\x1b[38;5;9mred\x1b[38;2;1;2;3mrgb\x1b[13m\x1b[26m\x1b[55m\x1b[m\nend\x1b")
+
+
+# Pages of lines that take two rows each, a line of one row among them: no
+# row may scroll away on either screen.
+ROWS_EDGES = (FRAME + b"\n* K * section\n" + FRAME + b"\n"
+              + b"".join(b"L%02d" % n + b"\t" * 9 + b"abcdefgh\n" + (b"one row\n" if n % 5 == 0
+                                                                     else b"")
+                         for n in range(1, 40))
+              + b"z" * 60)
 
 
 class Terminal:
@@ -267,7 +281,7 @@ def main():
             return 77
     library = load_vterm()
     rng = random.Random(22)
-    manuals = [manual(rng) for _ in range(MANUALS)] + [ESCAPE_EDGES]
+    manuals = [manual(rng) for _ in range(MANUALS)] + [ESCAPE_EDGES, ROWS_EDGES]
     terminal_screens = {}
     with tempfile.TemporaryDirectory(prefix="zelman-compare-") as work:
         for number, text in enumerate(manuals, 1):
