@@ -197,11 +197,13 @@ int console::prompt_without_moves() {
   // moved its own: the backspaces stop at a row's start.
   std::memcpy(shown_, prompt_text, prompt_size + 1);
   const int cells = static_cast<int>(prompt_size);
-  const std::size_t eraser_size = backspace_eraser(cells, eraser_);
+  backspace_eraser(cells, eraser_);
   const prompt_rows where = pc_prompt_rows(err_cursor_.column(), cells);
-  char ignored[prompt_size + eraser_max];
-  keep_dos_rows(err_cursor_, prompt_text, prompt_size, "", ignored);
-  keep_dos_rows(err_cursor_, eraser_, eraser_size, "", ignored);
+  for (int pass = 0; pass < 2; ++pass) {
+    err_cursor_.put(cells);
+    for (int k = 0; k < cells; ++k)
+      err_cursor_.back();
+  }
   const int key = read_key();
   host_.erase_prompt(prompt_eraser{eraser_, where, cells});
   return key;
@@ -214,6 +216,9 @@ int console::prompt_on_terminal() {
   std::size_t shown = 0;
   prompt_rows where{};
   prompt_layout layout{};
+  // The moves that place the prompt, and then the eraser for the width as
+  // the key came; the host is told eraser_ for as long as the prompt shows.
+  char moves[eraser_max];
   if (pc_screen_) {
     // The PC's screen wraps where DOS did by itself.
     where = pc_prompt_rows(column, cells);
@@ -228,10 +233,9 @@ int console::prompt_on_terminal() {
     // again after a stop, below what the shell wrote, it then stands where
     // the eraser takes the cursor back to.
     if (where.start_column != 0 && host_.erases_prompt_by_moves()) {
-      char placed[eraser_max];
       const prompt_rows here{0, where.start_column};
-      shown = ecma48_eraser(here, placed) - (sizeof "\x1b[K" - 1);
-      std::memcpy(shown_, placed, shown);
+      shown = ecma48_eraser(here, moves) - (sizeof "\x1b[K" - 1);
+      std::memcpy(shown_, moves, shown);
     }
     // A row move between its pieces, as for text where DOS wrapped;
     // standard error's writing ends a line in CR LF by itself where the
@@ -253,8 +257,8 @@ int console::prompt_on_terminal() {
   const int key = read_key();
   // A terminal resized meanwhile has rewrapped the prompt's rows.
   if (!pc_screen_) where = terminal_prompt_rows(layout, host_.terminal_columns());
-  ecma48_eraser(where, erase_now_);
-  host_.erase_prompt(prompt_eraser{erase_now_, where, cells});
+  ecma48_eraser(where, moves);
+  host_.erase_prompt(prompt_eraser{moves, where, cells});
   return key;
 }
 

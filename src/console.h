@@ -118,8 +118,6 @@ class console {
   // the run, since the host is told of them.
   char shown_[prompt_size + 2 * prompt_pieces_max + 16] = {};
   char eraser_[eraser_max] = {};
-  // The eraser for the terminal's width as the key came.
-  char erase_now_[eraser_max] = {};
   bool failed_ = false;    // output was lost; nothing more is written to it
   bool reported_ = false;  // and the loss has been reported
 };

@@ -40,10 +40,10 @@ prompt_layout lay_out_terminal_prompt(int column, int start, int cells, int widt
     // The cell the k-th character goes to on its line of the terminal.
     const int at = k <= dos_first ? start + k : k - dos_first;
     if (k == dos_first ? layout.wraps : k < cells && at % width == 0) {
-      layout.ends[layout.pieces++] = k;
+      layout.ends[layout.pieces++] = static_cast<unsigned char>(k);
     }
   }
-  layout.ends[layout.pieces++] = cells;
+  layout.ends[layout.pieces++] = static_cast<unsigned char>(cells);
   return layout;
 }
 

@@ -22,8 +22,9 @@ constexpr int prompt_pieces_max = 41;
 struct prompt_layout {
   int start;  // the terminal's cells before it since the last row move
   int pieces;
-  int ends[prompt_pieces_max];  // where each piece ends, in the prompt's cells
-  bool wraps;                   // DOS wrapped within it, or right after it
+  // Where each piece ends, in the prompt's cells (39 at most).
+  unsigned char ends[prompt_pieces_max];
+  bool wraps;  // DOS wrapped within it, or right after it
 };
 
 // The layout of a prompt of `cells` cells (39 or fewer) begun at DOS's
