@@ -205,9 +205,9 @@ TEST(console, pages_count_the_blank_row_after_a_line_end_at_the_80th_column) {
     int page;
   };
   const std::vector<rows_case> cases = {
-      {80, 25, 12}, {80, 24, 11}, {0, 0, 12},  {100, 25, 12},
-      {40, 25, 8},                // two rows of the terminal and the blank one
-      {80, 3, 1},  {80, 2, 1},    // a line taller than the screen is a page of its own
+      {80, 25, 12},  {80, 24, 11}, {0, 0, 12},
+      {100, 25, 12}, {40, 25, 8},  // two rows of the terminal and the blank one
+      {80, 3, 1},    {80, 2, 1},   // a line taller than the screen is a page of its own
   };
   for (const rows_case& c : cases) {
     EXPECT_EQ(page_sizes_at({c.columns}, c.rows, tabbed, 2 * c.page + 1),
@@ -623,7 +623,13 @@ TEST(console, keeps_the_dos_screens_cursor_across_texts) {
        euros27.substr(0, 80),
        0,
        0},
-      {"four-byte characters cut at 80", {faces21}, faces20 + "\r\n", faces20 + "\n", faces20, 0, 0},
+      {"four-byte characters cut at 80",
+       {faces21},
+       faces20 + "\r\n",
+       faces20 + "\n",
+       faces20,
+       0,
+       0},
       {"a character across DOS's row end stays whole on its row",
        {"ab", x76 + face},
        "ab" + x76 + face + "\r\n",
@@ -631,10 +637,20 @@ TEST(console, keeps_the_dos_screens_cursor_across_texts) {
        "ab" + x76 + face,
        0,
        2},
-      {"a combining mark takes no cell", {"cafe\xcc\x81"}, "cafe\xcc\x81", "cafe\xcc\x81",
-       "cafe\xcc\x81", 4, 6},
-      {"a character the text's end broke off takes no cell", {"ab\xc3"}, "ab", "ab\xc3", "ab\xc3",
-       2, 3},
+      {"a combining mark takes no cell",
+       {"cafe\xcc\x81"},
+       "cafe\xcc\x81",
+       "cafe\xcc\x81",
+       "cafe\xcc\x81",
+       4,
+       6},
+      {"a character the text's end broke off takes no cell",
+       {"ab\xc3"},
+       "ab",
+       "ab\xc3",
+       "ab\xc3",
+       2,
+       3},
       {"a cut colour code takes no column, so the next line still fits the row",
        {x77 + "\x1b[1;32myyy\n", "next\n"},
        x77 + "nex\r\nt\n",

@@ -72,8 +72,9 @@ std::size_t keep_dos_rows(dos_cursor& cursor, const char* text, std::size_t size
       const std::size_t colour = colour_code_size(bytes + i, size - i);
       // A code the text's end broke off takes no column either: no
       // screen shows it.
-      const std::size_t taken =
-          colour != 0 ? colour : colour_code_cut_short(bytes + i, size - i) ? size - i : 0;
+      const std::size_t taken = colour != 0                                  ? colour
+                                : colour_code_cut_short(bytes + i, size - i) ? size - i
+                                                                             : 0;
       if (taken != 0) {
         for (std::size_t k = 1; k < taken; ++k)
           out[n++] = static_cast<char>(bytes[i + k]);

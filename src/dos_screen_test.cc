@@ -158,9 +158,9 @@ TEST(dos_screen, tells_when_colours_were_set) {
 
 TEST(dos_screen, terminal_cells_are_two_for_a_wide_character_and_none_for_a_mark) {
   const std::vector<std::pair<char32_t, int>> cases = {
-      {U'a', 1},    {0x263A, 1},                // ☺, a control byte's glyph
-      {0x00E9, 1},  {0x02FF, 1},  {0x0300, 0},  // the combining acute accent's block
-      {0x0301, 0},  {0x036F, 0},  {0x0370, 1},  {0x05B0, 0},  // a Hebrew point
+      {U'a', 1},    {0x263A, 1},                             // ☺, a control byte's glyph
+      {0x00E9, 1},  {0x02FF, 1},  {0x0300, 0},               // the combining acute accent's block
+      {0x0301, 0},  {0x036F, 0},  {0x0370, 1}, {0x05B0, 0},  // a Hebrew point
       {0x200B, 0},  {0x200A, 1},  {0xFE0F, 0},  // a zero-width space, a variation selector
       {0x115F, 2},  {0x1160, 0},                // Hangul: a leading jamo, a medial one
       {0x4E2D, 2},                              // 中
@@ -195,52 +195,28 @@ TEST(dos_screen, rows_end_where_dos_wrapped_in_every_encoding) {
   const std::string x79(79, 'x');
   const std::vector<rows_case> cases = {
       {"40 two-byte characters fill DOS's row", repeated(e, 40), repeated(e, 40) + "\r\n", 0, 0},
-      {"and a line end after them leaves a blank row",
-       repeated(e, 40) + "\n",
-       repeated(e, 40) + "\r\n\n",
-       0,
-       0},
+      {"and a line end after them leaves a blank row", repeated(e, 40) + "\n",
+       repeated(e, 40) + "\r\n\n", 0, 0},
       {"39 of them and two letters do", repeated(e, 39) + "abc", repeated(e, 39) + "ab\r\nc", 1, 1},
-      {"two bytes across the row end stay whole on the row",
-       x79 + e + "z",
-       x79 + e + "\r\nz",
-       2,
+      {"two bytes across the row end stay whole on the row", x79 + e + "z", x79 + e + "\r\nz", 2,
        1},
       {"three bytes across it", x78 + "\xe2\x82\xac", x78 + "\xe2\x82\xac\r\n", 1, 0},
-      {"four bytes, a wide character, across it",
-       x77 + "\xf0\x9f\x98\x80",
-       x77 + "\xf0\x9f\x98\x80\r\n",
-       1,
-       0},
-      {"a wide character with no room on the terminal's row goes to the next",
-       x79 + "\xe4\xb8\xad",
-       x79 + "\r\n\xe4\xb8\xad",
-       2,
-       2},
+      {"four bytes, a wide character, across it", x77 + "\xf0\x9f\x98\x80",
+       x77 + "\xf0\x9f\x98\x80\r\n", 1, 0},
+      {"a wide character with no room on the terminal's row goes to the next", x79 + "\xe4\xb8\xad",
+       x79 + "\r\n\xe4\xb8\xad", 2, 2},
       {"a wide character that ends the row", x77 + "\xe4\xb8\xad", x77 + "\xe4\xb8\xad\r\n", 0, 0},
       {"a combining mark takes no cell", "cafe\xcc\x81", "cafe\xcc\x81", 6, 4},
-      {"combining marks wrap where DOS did",
-       repeated("e\xcc\x81", 26) + "ab",
-       repeated("e\xcc\x81", 26) + "ab\r\n",
-       0,
-       0},
+      {"combining marks wrap where DOS did", repeated("e\xcc\x81", 26) + "ab",
+       repeated("e\xcc\x81", 26) + "ab\r\n", 0, 0},
       {"a character the text's end broke off takes no cell", "ab\xc3", "ab", 3, 2},
       {"and its bytes still fill DOS's row", x78 + "\xe2\x82", x78 + "\r\n", 0, 0},
-      {"a TAB where the terminal lags goes to its own stop",
-       repeated(e, 8) + "\tx",
-       repeated(e, 8) + "\tx",
-       25,
-       17},
-      {"a TAB where DOS wrapped has the row move after it",
-       repeated(e, 36) + "\tx",
-       repeated(e, 36) + "\t\r\nx",
-       1,
-       1},
-      {"a TAB at the terminal's own stop near the end",
-       repeated(e, 37) + "abc\t",
-       repeated(e, 37) + "abc\t\r\n",
-       0,
-       0},
+      {"a TAB where the terminal lags goes to its own stop", repeated(e, 8) + "\tx",
+       repeated(e, 8) + "\tx", 25, 17},
+      {"a TAB where DOS wrapped has the row move after it", repeated(e, 36) + "\tx",
+       repeated(e, 36) + "\t\r\nx", 1, 1},
+      {"a TAB at the terminal's own stop near the end", repeated(e, 37) + "abc\t",
+       repeated(e, 37) + "abc\t\r\n", 0, 0},
       {"BS goes a cell back", e + e + "\bz", e + e + "\bz", 4, 2},
   };
   for (const rows_case& c : cases) {

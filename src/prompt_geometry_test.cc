@@ -67,13 +67,13 @@ TEST(prompt_geometry, prompt_is_erased_at_the_width_of_the_key) {
     int start_column;
   };
   const std::vector<resize_case> cases = {
-      {0, 30, 80, 1, 0},   // widened: the row move keeps its two rows
-      {0, 80, 30, 1, 0},   // narrowed: one row becomes two
-      {0, 30, 20, 2, 0},   // 30 and 9 cells: two rows and one
-      {0, 45, 38, 1, 0},   // just across the prompt's width
-      {0, 38, 45, 1, 0},   // and back
-      {20, 80, 30, 1, 20}, // begun mid-row: it ends on the next row of 30
-      {50, 80, 40, 1, 10}, // DOS's wrap: its first piece still fits a row of 40
+      {0, 30, 80, 1, 0},    // widened: the row move keeps its two rows
+      {0, 80, 30, 1, 0},    // narrowed: one row becomes two
+      {0, 30, 20, 2, 0},    // 30 and 9 cells: two rows and one
+      {0, 45, 38, 1, 0},    // just across the prompt's width
+      {0, 38, 45, 1, 0},    // and back
+      {20, 80, 30, 1, 20},  // begun mid-row: it ends on the next row of 30
+      {50, 80, 40, 1, 10},  // DOS's wrap: its first piece still fits a row of 40
   };
   for (const resize_case& c : cases) {
     const prompt_layout layout = lay_out_terminal_prompt(c.column, c.column, 39, c.shown_at);

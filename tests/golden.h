@@ -23,7 +23,8 @@ const std::string prompt = "<Press a key to continue, or q to quit>";
 const std::string eraser = "\r\x1b[K";
 // Standard error that is no terminal gets 39 backspaces, 39 spaces and 39
 // backspaces, wherever the prompt began.
-const std::string file_eraser = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
+const std::string file_eraser =
+    std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 const std::string frame(40, '*');
 
 inline std::string read_file(const std::string& path) {

@@ -1386,9 +1386,9 @@ TEST(terminal, prompt_is_erased_after_a_resize_across_its_width) {
     int to;
     bool mid_row;
   };
-  for (const resize_case& c : {resize_case{30, 80, false}, resize_case{80, 30, false},
-                               resize_case{60, 20, false}, resize_case{36, 45, false},
-                               resize_case{80, 30, true}, resize_case{30, 80, true}}) {
+  for (const resize_case& c :
+       {resize_case{30, 80, false}, resize_case{80, 30, false}, resize_case{60, 20, false},
+        resize_case{36, 45, false}, resize_case{80, 30, true}, resize_case{30, 80, true}}) {
     const std::string name = std::to_string(c.from) + " to " + std::to_string(c.to) +
                              (c.mid_row ? ", begun mid-row" : "");
     tmux_window w(c.mid_row ? m + tail : m, "resize", c.from, 20);
