@@ -14,7 +14,7 @@ struct prompt_rows {
 
 // The most pieces a prompt of 39 cells is written in: one a row on a
 // terminal of one column, and the empty one after DOS's wrap.
-constexpr int prompt_pieces_max = 41;
+constexpr std::size_t prompt_pieces_max = 41;
 
 // A prompt on a terminal, written in pieces with a row move between them:
 // wherever DOS wrapped, and wherever the terminal's row ends within it, so

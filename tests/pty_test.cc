@@ -15,8 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -1317,11 +1315,12 @@ class tmux_window {
       : socket_("zelman-test-" + std::to_string(getpid())) {
     write_file(dir_.file("zelman.txt"), manual);
     write_file(dir_.file("tmux.conf"), "set -g remain-on-exit on\nset -g history-limit 1000\n");
-    run("-f " + dir_.file("tmux.conf") + " new-session -d -s z -x " + std::to_string(columns) +
-        " -y " + std::to_string(rows) + " 'cd " + dir_.path() + " && LC_ALL=C.UTF-8 " +
-        ZELMAN_BINARY + " " + key + "'");
+    const std::string shell_command =
+        std::string("cd '") + dir_.path() + "' && LC_ALL=C.UTF-8 '" + ZELMAN_BINARY + "' " + key;
+    tmux({"-f", dir_.file("tmux.conf"), "new-session", "-d", "-s", "z", "-x",
+          std::to_string(columns), "-y", std::to_string(rows), shell_command});
   }
-  ~tmux_window() { run("kill-server"); }
+  ~tmux_window() { tmux({"kill-server"}); }
   tmux_window(const tmux_window&) = delete;
   tmux_window& operator=(const tmux_window&) = delete;
 
@@ -1329,15 +1328,15 @@ class tmux_window {
   // and without the blanks after its end.
   std::string text() {
     std::string lines;
-    for (std::string line : lines_of(output("capture-pane -p -J -S - -t z"))) {
+    for (std::string line : lines_of(tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", "z"}))) {
       line.erase(line.find_last_not_of(' ') + 1);
       lines += line + "\n";
     }
     return lines;
   }
-  bool dead() { return output("display-message -p -t z '#{pane_dead}'") == "1\n"; }
-  void resize(int columns) { run("resize-window -t z -x " + std::to_string(columns)); }
-  void type(const std::string& keys) { run("send-keys -t z '" + keys + "'"); }
+  bool dead() { return tmux({"display-message", "-p", "-t", "z", "#{pane_dead}"}) == "1\n"; }
+  void resize(int columns) { tmux({"resize-window", "-t", "z", "-x", std::to_string(columns)}); }
+  void type(const std::string& keys) { tmux({"send-keys", "-t", "z", keys}); }
 
   // Waits up to five seconds for `done`.
   bool wait_until(const std::function<bool()>& done) {
@@ -1350,22 +1349,30 @@ class tmux_window {
   }
 
  private:
-  std::string command(const std::string& args) const {
-    return "tmux -L " + socket_ + " " + args + " 2>/dev/null";
-  }
-  void run(const std::string& args) const {
-    if (std::system(command(args).c_str()) != 0) {
-      // kill-server after the session ended, say: nothing to do.
+  // Runs tmux on this window's server with `args`; what it wrote to its
+  // standard output.
+  std::string tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"-L", socket_});
+    int out[2];
+    if (pipe(out) != 0) return "";
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      close(out[0]);
+      close(out[1]);
+      argument_vector argv(std::move(args), "tmux");
+      execvp("tmux", argv.argv());
+      _exit(127);
     }
-  }
-  std::string output(const std::string& args) const {
+    close(out[1]);
     std::string text;
-    FILE* pipe = popen(command(args).c_str(), "r");
-    if (pipe == nullptr) return text;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;)
-      text.append(buffer, n);
-    pclose(pipe);
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
     return text;
   }
 
