@@ -48,15 +48,15 @@ bool console::next_page() {
 }
 
 bool console::page_fits(const terminal_cursor& cursor) const {
-  const int column = cursor.dos().column();
+  const int dos_column = cursor.dos().column();
   int prompt_up = 0;
   if (one_screen_ && drawn_) {
     const int width = cursor.terminal_width();
     const prompt_layout layout =
-        lay_out_terminal_prompt(column, cursor.column(), static_cast<int>(prompt_size), width);
+        lay_out_terminal_prompt(dos_column, cursor.column(), static_cast<int>(prompt_size), width);
     prompt_up = terminal_prompt_rows(layout, width).up;
   } else if (one_screen_) {
-    prompt_up = pc_prompt_rows(column, static_cast<int>(prompt_size)).up;
+    prompt_up = pc_prompt_rows(dos_column, static_cast<int>(prompt_size)).up;
   }
   // The PC's screen moves down a row where DOS's cursor does.
   const int rows = drawn_ ? cursor.rows() : cursor.dos().rows() - page_start_rows_;
@@ -211,8 +211,8 @@ int console::prompt_without_moves() {
 
 int console::prompt_on_terminal() {
   const int cells = static_cast<int>(prompt_size);
-  const int column = one_screen_ ? cursor_.dos().column() : err_cursor_.column();
-  const int start = one_screen_ ? cursor_.column() : column;
+  const int dos_column = one_screen_ ? cursor_.dos().column() : err_cursor_.column();
+  const int start = one_screen_ ? cursor_.column() : dos_column;
   std::size_t shown = 0;
   prompt_rows where{};
   prompt_layout layout{};
@@ -221,12 +221,12 @@ int console::prompt_on_terminal() {
   char moves[eraser_max];
   if (pc_screen_) {
     // The PC's screen wraps where DOS did by itself.
-    where = pc_prompt_rows(column, cells);
+    where = pc_prompt_rows(dos_column, cells);
     std::memcpy(shown_, prompt_text, prompt_size);
     shown = prompt_size;
   } else {
     const int width = host_.terminal_columns();
-    layout = lay_out_terminal_prompt(column, start, cells, width);
+    layout = lay_out_terminal_prompt(dos_column, start, cells, width);
     where = terminal_prompt_rows(layout, width);
     // Where the host erases the prompt by the eraser's moves, the prompt
     // begun past the row's start first moves to its column itself: shown

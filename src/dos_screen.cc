@@ -114,8 +114,9 @@ bool goes_as_it_is(unsigned char c) {
 // cell.
 std::size_t put_code_page(const char16_t* code_page, unsigned char c, terminal_cursor& cursor,
                           char* out) {
-  char drawn[3];
-  return put_character(drawn, put_utf8(code_page[c - 0x80], drawn), 1, 1, cursor, out);
+  char drawn[3] = {};
+  const std::size_t size = put_utf8(code_page[c - 0x80], drawn);
+  return put_character(drawn, size, 1, 1, cursor, out);
 }
 
 }  // namespace
@@ -291,7 +292,7 @@ std::size_t dos_screen::draw_single(unsigned char c, terminal_cursor& cursor, ch
     if (c == '\b') cursor.back();
     return 1;
   }
-  char drawn[3];
+  char drawn[3] = {};
   std::size_t size = 1;
   const bool control = drawn_as_glyph(c);
   if (control && utf8_terminal_) {
