@@ -1367,13 +1367,13 @@ class tmux_window {
       _exit(127);
     }
     close(out[1]);
-    std::string text;
+    std::string written;
     char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
+      written.append(buffer, static_cast<std::size_t>(n));
     close(out[0]);
     waitpid(child, nullptr, 0);
-    return text;
+    return written;
   }
 
   temp_dir dir_;
