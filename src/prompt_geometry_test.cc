@@ -39,6 +39,8 @@ TEST(prompt_geometry, prompt_is_erased_however_many_rows_it_took) {
       // begins the next row.
       {40, 40, 40, {39}, 0, 0, false, "\r\x1b[K"},
       {0, 0, 0, {39}, 0, 0, false, "\r\x1b[K"},  // no width told: the DOS screen's
+      // After DOS's wrap the terminal's rows begin again at its column 0.
+      {79, 79, 30, {1, 31, 39}, 2, 19, true, "\r\x1b[K\x1b[A\x1b[K\x1b[A\x1b[19C\x1b[K"},
       // UTF-8 text before it: the terminal's cursor lags DOS's.
       {60, 30, 80, {20, 39}, 1, 30, true, "\r\x1b[K\x1b[A\x1b[30C\x1b[K"},
   };
