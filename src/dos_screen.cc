@@ -1,4 +1,5 @@
-// The PC's glyphs, code page 437, colour codes and UTF-8, for the terminal.
+// The PC's glyphs, code page 437, colour codes and UTF-8 for the terminal,
+// and the terminal's cells beside DOS's bytes.
 #include "dos_screen.h"
 
 #include <algorithm>

@@ -1312,7 +1312,7 @@ TEST(terminal, prompt_to_a_file_is_whole_with_its_backspaces) {
 class tmux_window {
  public:
   tmux_window(const std::string& manual, const std::string& key, int columns, int rows)
-      : socket_("zelman-test-" + std::to_string(getpid())) {
+      : socket_("zelman-test-" + std::to_string(getpid()) + "-" + std::to_string(++windows_made)) {
     write_file(dir_.file("zelman.txt"), manual);
     write_file(dir_.file("tmux.conf"), "set -g remain-on-exit on\nset -g history-limit 1000\n");
     const std::string shell_command =
@@ -1362,6 +1362,7 @@ class tmux_window {
       dup2(null, STDERR_FILENO);
       close(out[0]);
       close(out[1]);
+      unsetenv("TMUX");  // a server of its own even when the tests run in tmux
       argument_vector argv(std::move(args), "tmux");
       execvp("tmux", argv.argv());
       _exit(127);
@@ -1376,9 +1377,14 @@ class tmux_window {
     return written;
   }
 
+  // Each window has a server of its own, so that none meets one still
+  // ending.
+  static int windows_made;
   temp_dir dir_;
   std::string socket_;
 };
+
+int tmux_window::windows_made = 0;
 
 TEST(terminal, prompt_is_erased_after_a_resize_across_its_width) {
   std::string m = frame + "\n* RESIZE * t\n" + frame + "\n";
