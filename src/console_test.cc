@@ -220,6 +220,22 @@ TEST(console, pages_count_the_blank_row_after_a_line_end_at_the_80th_column) {
   // A file or a device puts nothing on the screen to scroll away.
   EXPECT_EQ(page_sizes_at({80}, 25, tabbed, 49, output_kind::file), (std::vector<int>{24, 24}));
   EXPECT_EQ(page_sizes_at({80}, 25, tabbed, 49, output_kind::device), (std::vector<int>{24, 24}));
+  // The prompt's own rows count too: after 24 rows, a line that would leave
+  // it past column 41, where it wraps, goes to the next page.
+  for (const bool pc_screen : {false, true}) {
+    fake_host h;
+    h.kind = output_kind::terminal;
+    h.pc_screen = pc_screen;
+    h.rows = {25};
+    h.columns = {80};
+    console con(h);
+    ASSERT_TRUE(con.show_line(tabbed.c_str()));
+    for (int n = 0; n < 22; ++n)
+      ASSERT_TRUE(con.show_line("l\n"));
+    EXPECT_EQ(h.key_reads, 0);
+    ASSERT_TRUE(con.show_line(std::string(50, 'x').c_str()));
+    EXPECT_EQ(h.key_reads, 1) << pc_screen;
+  }
   // Lines of one row each keep the pages of 24 lines.
   EXPECT_EQ(page_sizes_at({0}, 0, "L01" + std::string(9, '\t') + "abcdefg\n", 49,
                           output_kind::terminal, true),
