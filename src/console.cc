@@ -15,7 +15,9 @@ console::console(host& h)
       cr_lf_(h.line_ends_in_cr_lf()),
       pc_screen_(kind_ == output_kind::terminal && h.terminal_is_pc_screen()),
       drawn_(kind_ == output_kind::terminal && !pc_screen_),
-      screen_(drawn_ && h.terminal_takes_utf8(), h.terminal_code_page()) {
+      screen_(drawn_ && h.terminal_takes_utf8(), h.terminal_code_page()),
+      err_terminal_(h.stderr_is_terminal()),
+      one_screen_(err_terminal_ && kind_ == output_kind::terminal) {
   host_.set_keyboard_mode(keyboard_mode::output);
 }
 
@@ -27,17 +29,14 @@ console::~console() {
 void console::begin_page() {
   page_begun_ = true;
   page_length_ = page_lines;
-  counting_rows_ = false;
-  if (!drawn_) return;
+  counting_rows_ = kind_ == output_kind::terminal;
+  if (!counting_rows_) return;
   // A terminal that does not tell its height is taken for the DOS screen.
   const int rows = host_.terminal_rows();
-  const int width = host_.terminal_columns();
-  cursor_.count_rows(width);
+  cursor_.count_rows(host_.terminal_columns());
+  page_start_rows_ = cursor_.dos().rows();
   page_rows_ = (rows > 0 ? rows : page_lines + 1) - 1;
-  // As wide as the DOS screen, a terminal shows each line on the rows DOS
-  // did, so that a page is lines, as there; narrower, it is rows.
-  counting_rows_ = width > 0 && width < dos_cursor::columns;
-  if (!counting_rows_ && page_rows_ < page_lines) page_length_ = std::max(page_rows_, 1);
+  if (page_rows_ < page_lines) page_length_ = std::max(page_rows_, 1);
 }
 
 bool console::next_page() {
@@ -48,20 +47,33 @@ bool console::next_page() {
   return true;
 }
 
-bool console::page_fits(const dos_cursor& cursor) const {
-  const prompt_rows prompt =
-      terminal_prompt_rows(cursor.column(), prompt_size, cursor.terminal_width());
-  return cursor.rows() + prompt.up <= page_rows_;
+bool console::page_fits(const terminal_cursor& cursor) const {
+  const int dos_column = cursor.dos().column();
+  int prompt_up = 0;
+  if (one_screen_ && drawn_) {
+    const int width = cursor.terminal_width();
+    const prompt_layout layout =
+        lay_out_terminal_prompt(dos_column, cursor.column(), static_cast<int>(prompt_size), width);
+    prompt_up = terminal_prompt_rows(layout, width).up;
+  } else if (one_screen_) {
+    prompt_up = pc_prompt_rows(dos_column, static_cast<int>(prompt_size)).up;
+  }
+  // The PC's screen moves down a row where DOS's cursor does.
+  const int rows = drawn_ ? cursor.rows() : cursor.dos().rows() - page_start_rows_;
+  return rows + prompt_up <= page_rows_;
 }
 
-std::size_t console::render(const char* text, std::size_t size, dos_cursor& cursor, char* out) {
+std::size_t console::render(const char* text, std::size_t size, terminal_cursor& cursor,
+                            char* out) {
   std::size_t n = 0;
   if (drawn_) {
     n = screen_.draw(text, size, cursor, out);
   } else {
     // A file is given a line end where the screen wrapped; the PC's screen
-    // wraps by itself.
-    n = keep_dos_rows(cursor, text, size, pc_screen_ ? "" : cr_lf_ ? "\r\n" : "\n", out);
+    // wraps by itself. Neither is drawn in a terminal's cells.
+    dos_cursor dos = cursor.dos();
+    n = keep_dos_rows(dos, text, size, pc_screen_ ? "" : cr_lf_ ? "\r\n" : "\n", out);
+    cursor = terminal_cursor(dos);
   }
   // The line feed goes as it is, so it still ends the text.
   if (n != 0 && out[n - 1] == '\n' && cr_lf_ && size != 0 && text[size - 1] == '\n') {
@@ -89,7 +101,7 @@ bool console::show_line(const char* text) {
   const bool coloured = screen_.colours_set();
   // Drawn where the cursor stands before it is known whether the page has
   // room for it; the cursor moves on once it is written.
-  dos_cursor after = cursor_;
+  terminal_cursor after = cursor_;
   std::size_t n = render(text, size, after, out);
   if (counting_rows_ && page_count_ != 0 && !page_fits(after)) {
     // Its colours have not gone out yet. The prompt leaves the cursor where
@@ -122,7 +134,9 @@ void console::write_message(const char* text) {
   // In pieces, each with room for a row end after every byte.
   constexpr std::size_t piece = 64;
   char out[2 * piece];
-  dos_cursor& cursor = screen_cursor();
+  // A message is ASCII: where it shares the terminal with the text, the
+  // terminal's cursor goes along with DOS's.
+  dos_cursor cursor = one_screen_ ? cursor_.dos() : err_cursor_;
   for (std::size_t size = std::strlen(text); size != 0;) {
     const std::size_t take = std::min(size, piece);
     // Standard error's writing ends each line in CR LF by itself.
@@ -130,6 +144,11 @@ void console::write_message(const char* text) {
     host_.write_stderr(out, n);
     text += take;
     size -= take;
+  }
+  if (one_screen_) {
+    cursor_ = terminal_cursor(cursor);
+  } else {
+    err_cursor_ = cursor;
   }
 }
 
@@ -158,40 +177,11 @@ bool console::write_to_pc_screen(const char* text, std::size_t size) {
 
 bool console::pause_for_key() {
   reset_colours();
-  const dos_cursor& cursor = screen_cursor();
-  const int start = cursor.column();
-  // The row move where the DOS screen wrapped, as for any text; the PC's
-  // screen makes it itself.
-  const prompt_rows where =
-      pc_screen_ ? pc_prompt_rows(start, prompt_size)
-                 : terminal_prompt_rows(start, prompt_size, host_.terminal_columns());
-  const bool row_move = where.wraps && !pc_screen_;
-  const std::size_t first =
-      row_move ? static_cast<std::size_t>(dos_cursor::columns - start) : prompt_size;
-  // Where the host erases the prompt by the eraser's moves, the prompt
-  // begun past the row's start first moves to its column itself: shown
-  // again after a stop, below what the shell wrote, it then stands where
-  // the eraser takes the cursor back to.
-  std::size_t shown = 0;
-  if (where.start_column != 0 && !pc_screen_ && host_.erases_prompt_by_moves()) {
-    char placed[eraser_max];
-    const prompt_rows here{0, where.start_column};
-    const std::size_t size = ecma48_eraser(here, placed) - (sizeof "\x1b[K" - 1);
-    std::memcpy(shown_, placed, size);
-    shown = size;
-  }
-  std::memcpy(shown_ + shown, prompt_text, first);
-  shown += first;
-  if (row_move) {
-    // Standard error's writing ends a line in CR LF by itself where the
-    // host's lines end so.
-    if (!cr_lf_) shown_[shown++] = '\r';
-    shown_[shown++] = '\n';
-    std::memcpy(shown_ + shown, prompt_text + first, prompt_size - first);
-    shown += prompt_size - first;
-  }
-  shown_[shown] = '\0';
-  ecma48_eraser(where, eraser_);
+  const int key = err_terminal_ ? prompt_on_terminal() : prompt_without_moves();
+  return key != 'q' && key != 'Q';
+}
+
+int console::read_key() {
   // Set before the prompt shows, so that a key pressed as it appears is
   // taken as a key too.
   host_.set_keyboard_mode(keyboard_mode::prompt);
@@ -199,8 +189,77 @@ bool console::pause_for_key() {
   int key = host_.read_key_byte();
   if (key == 0) key = host_.read_key_byte();  // an extended key: its scan code
   host_.set_keyboard_mode(keyboard_mode::output);
-  host_.erase_prompt(prompt_eraser{eraser_, where, static_cast<int>(prompt_size)});
-  return key != 'q' && key != 'Q';
+  return key;
+}
+
+int console::prompt_without_moves() {
+  // The prompt whole, and the cursor moved over it and its eraser as DOS
+  // moved its own: the backspaces stop at a row's start.
+  std::memcpy(shown_, prompt_text, prompt_size + 1);
+  const int cells = static_cast<int>(prompt_size);
+  backspace_eraser(cells, eraser_);
+  const prompt_rows where = pc_prompt_rows(err_cursor_.column(), cells);
+  for (int pass = 0; pass < 2; ++pass) {
+    err_cursor_.put(cells);
+    for (int k = 0; k < cells; ++k)
+      err_cursor_.back();
+  }
+  const int key = read_key();
+  host_.erase_prompt(prompt_eraser{eraser_, where, cells});
+  return key;
+}
+
+int console::prompt_on_terminal() {
+  const int cells = static_cast<int>(prompt_size);
+  const int dos_column = one_screen_ ? cursor_.dos().column() : err_cursor_.column();
+  const int start = one_screen_ ? cursor_.column() : dos_column;
+  std::size_t shown = 0;
+  prompt_rows where{};
+  prompt_layout layout{};
+  // The moves that place the prompt, and then the eraser for the width as
+  // the key came; the host is told eraser_ for as long as the prompt shows.
+  char moves[eraser_max];
+  if (pc_screen_) {
+    // The PC's screen wraps where DOS did by itself.
+    where = pc_prompt_rows(dos_column, cells);
+    std::memcpy(shown_, prompt_text, prompt_size);
+    shown = prompt_size;
+  } else {
+    const int width = host_.terminal_columns();
+    layout = lay_out_terminal_prompt(dos_column, start, cells, width);
+    where = terminal_prompt_rows(layout, width);
+    // Where the host erases the prompt by the eraser's moves, the prompt
+    // begun past the row's start first moves to its column itself: shown
+    // again after a stop, below what the shell wrote, it then stands where
+    // the eraser takes the cursor back to.
+    if (where.start_column != 0 && host_.erases_prompt_by_moves()) {
+      const prompt_rows here{0, where.start_column};
+      shown = ecma48_eraser(here, moves) - (sizeof "\x1b[K" - 1);
+      std::memcpy(shown_, moves, shown);
+    }
+    // A row move between its pieces, as for text where DOS wrapped;
+    // standard error's writing ends a line in CR LF by itself where the
+    // host's lines end so.
+    int from = 0;
+    for (int i = 0; i < layout.pieces; ++i) {
+      if (i != 0) {
+        if (!cr_lf_) shown_[shown++] = '\r';
+        shown_[shown++] = '\n';
+      }
+      const int to = layout.ends[i];
+      std::memcpy(shown_ + shown, prompt_text + from, static_cast<std::size_t>(to - from));
+      shown += static_cast<std::size_t>(to - from);
+      from = to;
+    }
+  }
+  shown_[shown] = '\0';
+  ecma48_eraser(where, eraser_);
+  const int key = read_key();
+  // A terminal resized meanwhile has rewrapped the prompt's rows.
+  if (!pc_screen_) where = terminal_prompt_rows(layout, host_.terminal_columns());
+  ecma48_eraser(where, moves);
+  host_.erase_prompt(prompt_eraser{moves, where, cells});
+  return key;
 }
 
 void console::reset_colours() {

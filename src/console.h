@@ -8,10 +8,11 @@
 #include "dos_screen.h"
 #include "host.h"
 
-// The lines of a page on the DOS screen of 25 rows. A terminal of fewer rows
-// has a page of its height less the prompt's row; one narrower than the DOS
-// screen a page of the lines that fit above the prompt, each line counting
-// the rows it takes at the terminal's width.
+// The most lines of a page, the DOS screen's 25 rows less the prompt's. On
+// a terminal, the PC's screen included, a page also never takes more rows
+// than the screen has above the prompt, each line counting the rows it
+// takes at the terminal's width (a line end at the 80th column leaves a
+// blank row) and the prompt its own.
 constexpr int page_lines = 24;
 constexpr std::size_t screen_columns = 80;
 
@@ -51,8 +52,10 @@ class console {
   // signal end or stop the run meanwhile.
   bool pause_for_key();
 
-  // The column of the DOS screen where standard output's text stands.
-  int column() const { return cursor_.column(); }
+  // The column of the DOS screen where standard output's text stands, and
+  // the terminal's cells since its last row move there.
+  int column() const { return cursor_.dos().column(); }
+  int terminal_column() const { return cursor_.column(); }
 
   // Writes out what is still buffered for standard output. Returns false,
   // after reporting the failure, when it could not be written.
@@ -69,12 +72,16 @@ class console {
   bool next_page();
   // The bytes that show the `size` bytes of `text` where `cursor` stands,
   // moving it on; returns how many.
-  std::size_t render(const char* text, std::size_t size, dos_cursor& cursor, char* out);
+  std::size_t render(const char* text, std::size_t size, terminal_cursor& cursor, char* out);
   // Whether a page with its rows as `cursor` counts them and the prompt
   // after them fits on the terminal.
-  bool page_fits(const dos_cursor& cursor) const;
-  // The cursor of the screen standard error writes on.
-  dos_cursor& screen_cursor() { return kind_ == output_kind::terminal ? cursor_ : err_cursor_; }
+  bool page_fits(const terminal_cursor& cursor) const;
+  // Shows the prompt on standard error whole where that is no terminal, and
+  // its backspaces; returns the key.
+  int prompt_without_moves();
+  // Shows the prompt on the terminal, with its row moves; returns the key.
+  int prompt_on_terminal();
+  int read_key();
   bool write(const char* text, std::size_t size);
   // Counts the `size` bytes written at the end of the output block as
   // buffered, writing the block out when they fill it.
@@ -93,18 +100,23 @@ class console {
   // Text is drawn for the terminal, rather than written as it stands.
   const bool drawn_;
   dos_screen screen_;
-  dos_cursor cursor_;      // where standard output's text stands
-  dos_cursor err_cursor_;  // and standard error's, when that is not the same screen
-  int page_count_ = 0;     // lines written since the last page pause
+  // Standard error is a terminal, and, where standard output is one too,
+  // the same screen, whose cursor both streams move.
+  const bool err_terminal_;
+  const bool one_screen_;
+  terminal_cursor cursor_;  // where standard output's text stands
+  dos_cursor err_cursor_;   // and standard error's, on a screen of its own
+  int page_count_ = 0;      // lines written since the last page pause
   bool page_begun_ = false;
   int page_length_ = page_lines;  // the most lines of this page
-  bool counting_rows_ = false;    // a page is the rows the terminal has
+  bool counting_rows_ = false;    // a page is also the rows the terminal has
   int page_rows_ = 0;             // the rows a page may move down
+  int page_start_rows_ = 0;       // DOS's rows down where the page began
   char block_[output_block_size] = {};
   std::size_t buffered_ = 0;
-  // The prompt as shown, a row move where it wraps, and its eraser; they
-  // live for the run, since the host is told of them.
-  char shown_[prompt_size + 16] = {};
+  // The prompt as shown, with its row moves, and its eraser; they live for
+  // the run, since the host is told of them.
+  char shown_[prompt_size + 2 * prompt_pieces_max + 16] = {};
   char eraser_[eraser_max] = {};
   bool failed_ = false;    // output was lost; nothing more is written to it
   bool reported_ = false;  // and the loss has been reported

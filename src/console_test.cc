@@ -147,9 +147,11 @@ TEST(console, pages_fit_a_terminal_of_fewer_than_25_rows) {
 // How many lines each page holds when `lines` copies of `line` are shown on
 // a terminal of `rows` rows, telling the widths `columns` in turn.
 std::vector<int> page_sizes_at(std::vector<int> columns, int rows, const std::string& line,
-                               int lines) {
+                               int lines, output_kind kind = output_kind::terminal,
+                               bool pc_screen = false) {
   fake_host h;
-  h.kind = output_kind::terminal;
+  h.kind = kind;
+  h.pc_screen = pc_screen;
   h.rows = {rows};
   h.columns = std::move(columns);
   console con(h);
@@ -191,6 +193,53 @@ TEST(console, pages_fit_the_rows_lines_take_at_the_terminals_width) {
   // applies from the next page.
   EXPECT_EQ(page_sizes_at({80, 40}, 25, wide, 24 + 12 + 1), (std::vector<int>{24, 12}));
   EXPECT_EQ(page_sizes_at({40, 80}, 25, wide, 12 + 24 + 1), (std::vector<int>{12, 24}));
+}
+
+// A line whose TABs bring it to the 80th column before its line end: DOS
+// wrapped, and the line end left a blank row.
+TEST(console, pages_count_the_blank_row_after_a_line_end_at_the_80th_column) {
+  const std::string tabbed = "L01" + std::string(9, '\t') + "abcdefgh\n";
+  struct rows_case {
+    int columns;
+    int rows;
+    int page;
+  };
+  const std::vector<rows_case> cases = {
+      {80, 25, 12},  {80, 24, 11}, {0, 0, 12},
+      {100, 25, 12}, {40, 25, 8},  // two rows of the terminal and the blank one
+      {80, 3, 1},    {80, 2, 1},   // a line taller than the screen is a page of its own
+  };
+  for (const rows_case& c : cases) {
+    EXPECT_EQ(page_sizes_at({c.columns}, c.rows, tabbed, 2 * c.page + 1),
+              std::vector<int>(2, c.page))
+        << c.columns << "x" << c.rows;
+  }
+  // The PC's screen shows the same rows.
+  EXPECT_EQ(page_sizes_at({0}, 0, tabbed, 25, output_kind::terminal, true),
+            (std::vector<int>{12, 12}));
+  // A file or a device puts nothing on the screen to scroll away.
+  EXPECT_EQ(page_sizes_at({80}, 25, tabbed, 49, output_kind::file), (std::vector<int>{24, 24}));
+  EXPECT_EQ(page_sizes_at({80}, 25, tabbed, 49, output_kind::device), (std::vector<int>{24, 24}));
+  // The prompt's own rows count too: after 24 rows, a line that would leave
+  // it past column 41, where it wraps, goes to the next page.
+  for (const bool pc_screen : {false, true}) {
+    fake_host h;
+    h.kind = output_kind::terminal;
+    h.pc_screen = pc_screen;
+    h.rows = {25};
+    h.columns = {80};
+    console con(h);
+    ASSERT_TRUE(con.show_line(tabbed.c_str()));
+    for (int n = 0; n < 22; ++n)
+      ASSERT_TRUE(con.show_line("l\n"));
+    EXPECT_EQ(h.key_reads, 0);
+    ASSERT_TRUE(con.show_line(std::string(50, 'x').c_str()));
+    EXPECT_EQ(h.key_reads, 1) << pc_screen;
+  }
+  // Lines of one row each keep the pages of 24 lines.
+  EXPECT_EQ(page_sizes_at({0}, 0, "L01" + std::string(9, '\t') + "abcdefg\n", 49,
+                          output_kind::terminal, true),
+            (std::vector<int>{24, 24}));
 }
 
 TEST(console, terminal_gets_the_drawn_text) {
@@ -478,8 +527,8 @@ struct screen_case {
   std::string terminal;  // an 80-column terminal, UTF-8
   std::string file;      // a file on POSIX
   std::string dos;       // the PC's screen, whose lines end in CR LF
-  int terminal_column;   // the cursor after the texts
-  int dos_column;        // on the PC's screen, and in the file
+  int terminal_column;   // the terminal's cursor after the texts, in its cells
+  int dos_column;        // DOS's cursor, on every screen
 };
 
 TEST(console, keeps_the_dos_screens_cursor_across_texts) {
@@ -491,6 +540,19 @@ TEST(console, keeps_the_dos_screens_cursor_across_texts) {
   const std::string x75(75, 'x');
   const std::string x76(76, 'x');
   const std::string tabs(9, '\t');
+  const std::string x77(77, 'x');
+  std::string e40;
+  for (int i = 0; i < 40; ++i)
+    e40 += "\xc3\xa9";
+  const std::string e41 = e40 + "\xc3\xa9";
+  std::string euros27;
+  for (int i = 0; i < 27; ++i)
+    euros27 += "\xe2\x82\xac";
+  const std::string face = "\xf0\x9f\x98\x80";
+  std::string faces20;
+  for (int i = 0; i < 20; ++i)
+    faces20 += face;
+  const std::string faces21 = faces20 + face;
   const std::vector<screen_case> cases = {
       {"a line cut at 80 begun at column 2 wraps after 78",
        {"ab", x80},
@@ -563,6 +625,62 @@ TEST(console, keeps_the_dos_screens_cursor_across_texts) {
        "\xe4\xb8\xad\xe6\x96\x87",
        4,
        6},
+      {"a UTF-8 line cut at 80 bytes ends its row, whatever its cells",
+       {e41 + "\n", "short\n"},
+       e40 + "\r\nshort\n",
+       e40 + "\nshort\n",
+       e40 + "short\r\n",
+       0,
+       0},
+      {"three-byte characters cut at 80, the last one broken off",
+       {euros27},
+       euros27.substr(0, 78) + "\r\n",
+       euros27.substr(0, 80) + "\n",
+       euros27.substr(0, 80),
+       0,
+       0},
+      {"four-byte characters cut at 80",
+       {faces21},
+       faces20 + "\r\n",
+       faces20 + "\n",
+       faces20,
+       0,
+       0},
+      {"a character across DOS's row end stays whole on its row",
+       {"ab", x76 + face},
+       "ab" + x76 + face + "\r\n",
+       "ab" + x76 + face.substr(0, 2) + "\n" + face.substr(2),  // every byte a column
+       "ab" + x76 + face,
+       0,
+       2},
+      {"a combining mark takes no cell",
+       {"cafe\xcc\x81"},
+       "cafe\xcc\x81",
+       "cafe\xcc\x81",
+       "cafe\xcc\x81",
+       4,
+       6},
+      {"a character the text's end broke off takes no cell",
+       {"ab\xc3"},
+       "ab",
+       "ab\xc3",
+       "ab\xc3",
+       2,
+       3},
+      {"a cut colour code takes no column, so the next line still fits the row",
+       {x77 + "\x1b[1;32myyy\n", "next\n"},
+       x77 + "nex\r\nt\n",
+       x77 + "\x1b[1nex\nt\n",
+       x77 + "next\r\n",
+       0,
+       0},
+      {"BS at column 1 goes to column 0",
+       {"a\b" + std::string(97, 'x'), "yyyy"},
+       "a\b" + x78 + "yy\r\nyy",
+       "a\b" + x78 + "yy\nyy",
+       "a\b" + x78 + "yyyy",
+       2,
+       2},
   };
   for (const screen_case& c : cases) {
     fake_host terminal;
@@ -580,7 +698,10 @@ TEST(console, keeps_the_dos_screens_cursor_across_texts) {
       for (const std::string& text : c.texts) {
         ASSERT_TRUE(con.show_line(text.c_str())) << c.name;
       }
-      EXPECT_EQ(con.column(), h == &terminal ? c.terminal_column : c.dos_column) << c.name;
+      EXPECT_EQ(con.column(), c.dos_column) << c.name;
+      if (h == &terminal) {
+        EXPECT_EQ(con.terminal_column(), c.terminal_column) << c.name;
+      }
       ASSERT_TRUE(con.flush());
     }
     EXPECT_EQ(terminal.out, c.terminal) << c.name;
@@ -599,6 +720,9 @@ struct prompt_case {
 
 TEST(console, prompt_is_erased_wherever_it_begins) {
   const std::string p = prompt;
+  std::string e30;
+  for (int i = 0; i < 30; ++i)
+    e30 += "\xc3\xa9";
   const std::vector<prompt_case> cases = {
       {"", 80, p, "\r\x1b[K", {0, 0}},
       // Begun past the row's start, the prompt moves to its column first,
@@ -617,13 +741,29 @@ TEST(console, prompt_is_erased_wherever_it_begins) {
        "\r\x1b[41C" + p + "\r\n",
        "\r\x1b[K\x1b[A\x1b[41C\x1b[K",
        {1, 41}},
-      // On a terminal narrower than the prompt, over every row it takes.
-      {"", 30, p, "\r\x1b[K\x1b[A\x1b[K", {0, 0}},
-      {"", 15, p, "\r\x1b[K\x1b[A\x1b[K\x1b[A\x1b[K", {0, 0}},
+      // Begun at column 1, it moves there too.
+      {"z", 80, "\r\x1b[1C" + p, "\r\x1b[1C\x1b[K", {0, 1}},
+      // On a terminal narrower than the prompt, over every row it takes,
+      // with a row move where each ends, so that a terminal that rewraps
+      // its rows keeps them.
+      {"", 30, p.substr(0, 30) + "\r\n" + p.substr(30), "\r\x1b[K\x1b[A\x1b[K", {0, 0}},
+      {"",
+       15,
+       p.substr(0, 15) + "\r\n" + p.substr(15, 15) + "\r\n" + p.substr(30),
+       "\r\x1b[K\x1b[A\x1b[K\x1b[A\x1b[K",
+       {0, 0}},
+      // After UTF-8 text the terminal's cursor lags DOS's: it begins at the
+      // terminal's column and wraps where DOS did.
+      {e30,
+       80,
+       "\r\x1b[30C" + p.substr(0, 20) + "\r\n" + p.substr(20),
+       "\r\x1b[K\x1b[A\x1b[30C\x1b[K",
+       {1, 60}},
   };
   for (const prompt_case& c : cases) {
     fake_host terminal;
     terminal.kind = output_kind::terminal;
+    terminal.utf8 = true;
     terminal.columns = {c.columns};
     fake_host dos;
     dos.kind = output_kind::terminal;
@@ -639,9 +779,72 @@ TEST(console, prompt_is_erased_wherever_it_begins) {
       EXPECT_EQ(con.column(), static_cast<int>(c.before.size()));
     }
     EXPECT_EQ(terminal.err, c.shown + c.eraser) << c.before.size() << " of " << c.columns;
+    EXPECT_EQ(terminal.out, c.before) << c.before.size() << " of " << c.columns;
     EXPECT_EQ(dos.err.substr(0, prompt.size()), prompt);
     EXPECT_EQ(dos.erased.up, c.dos.up) << c.before.size();
     EXPECT_EQ(dos.erased.start_column, c.dos.start_column) << c.before.size();
+  }
+}
+
+// Standard error to a file, a pipe or a device gets the prompt whole, with
+// no move before it and no row move within it, and backspaces and spaces to
+// erase it; its cursor is its own, moved over them as DOS moved the
+// screen's, the backspaces stopping at a row's start.
+TEST(console, standard_error_that_is_no_terminal_gets_the_prompt_whole) {
+  const std::string bs_eraser =
+      std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
+  struct err_case {
+    std::string message;  // written to standard error before the prompt
+    std::string after;    // what a message of 80 bytes then gets
+  };
+  const std::string m80(80, 'm');
+  const std::vector<err_case> cases = {
+      {"", m80 + "\n"},
+      {"abc", std::string(77, 'm') + "\nmmm"},
+      {std::string(41, 'z'), m80 + "\n"},  // the prompt ends at DOS's edge
+      {std::string(50, 'z'), m80 + "\n"},
+  };
+  for (const output_kind kind : {output_kind::terminal, output_kind::file}) {
+    for (const err_case& c : cases) {
+      fake_host h;
+      h.kind = kind;
+      h.err_terminal = false;
+      h.columns = {80};
+      console con(h);
+      ASSERT_TRUE(con.show_line(std::string(50, 'o').c_str()));
+      con.write_message(c.message.c_str());
+      ASSERT_TRUE(con.pause_for_key());
+      con.write_message(m80.c_str());
+      EXPECT_EQ(h.err, c.message + prompt + bs_eraser + c.after)
+          << c.message.size() << " to kind " << static_cast<int>(kind);
+      // Standard output's cursor stays where its text left it.
+      EXPECT_EQ(con.column(), 50);
+    }
+  }
+}
+
+// The eraser is for the terminal's width as the key comes: a terminal that
+// rewraps its rows has rewrapped the prompt's.
+TEST(console, prompt_is_erased_at_the_terminals_width_as_the_key_comes) {
+  const std::string p = prompt;
+  struct resize_case {
+    std::vector<int> columns;  // as the prompt shows, as the key comes
+    std::string shown;
+    std::string erased;
+  };
+  const std::vector<resize_case> cases = {
+      {{30, 80}, p.substr(0, 30) + "\r\n" + p.substr(30), "\r\x1b[K\x1b[A\x1b[K"},
+      {{80, 30}, p, "\r\x1b[K\x1b[A\x1b[K"},
+      {{30, 20}, p.substr(0, 30) + "\r\n" + p.substr(30), "\r\x1b[K\x1b[A\x1b[K\x1b[A\x1b[K"},
+      {{80, 80}, p, "\r\x1b[K"},
+  };
+  for (const resize_case& c : cases) {
+    fake_host h;
+    h.kind = output_kind::terminal;
+    h.columns = c.columns;
+    console con(h);
+    ASSERT_TRUE(con.pause_for_key());
+    EXPECT_EQ(h.err, c.shown + c.erased) << c.columns[0] << " to " << c.columns[1];
   }
 }
 

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "cp437.h"
-#include "dos_cursor.h"
 #include "manual_places.h"
 #include "manual_source.h"
+#include "prompt_geometry.h"
 
 // What standard output is connected to; it decides buffering and the wrap.
 enum class output_kind {
@@ -22,8 +22,9 @@ enum class output_kind {
 // How to erase the prompt standing on standard error, and leave the cursor
 // where it began.
 struct prompt_eraser {
-  // ECMA-48 moves that do it on a terminal: CR, erase in line, cursor up,
-  // cursor forward; zero-terminated.
+  // The bytes that do it: on a terminal the ECMA-48 moves (CR, erase in
+  // line, cursor up, cursor forward) for its width as the key came;
+  // elsewhere backspaces and spaces. Zero-terminated.
   const char* text;
   // Where the prompt stands, for a screen that takes no such moves: the
   // rows its end is below its start, and the column it began in.
@@ -56,15 +57,15 @@ class host : public manual_source {
   // every line end in CR LF already, so that blocks for a file stay whole;
   // write_stderr turns each line feed into CR LF itself.
   virtual bool line_ends_in_cr_lf() = 0;
-  // The rows of the terminal standard output is, asked afresh each time; 0
-  // when it is not a terminal or does not tell.
+  // The rows of the terminal that standard output is, asked afresh each
+  // time; 0 when it is not a terminal or does not tell.
   virtual int terminal_rows() = 0;
   // The columns of the terminal the program writes to, standard output's
   // or else standard error's, asked afresh each time; 0 when neither is a
   // terminal or it does not tell.
   virtual int terminal_columns() = 0;
-  // Whether the terminal standard output is takes UTF-8; when it does not,
-  // each byte written to it is one character.
+  // Whether the terminal that standard output is takes UTF-8; when it does
+  // not, each byte written to it is one character.
   virtual bool terminal_takes_utf8() = 0;
   // Whether standard output's terminal is the PC's text screen itself, as
   // on DOS: it draws every byte as its code page 437 glyph and moves to the
@@ -88,6 +89,11 @@ class host : public manual_source {
   }
   // Why the last write_stdout failed, as a short phrase for a message.
   virtual const char* write_error() = 0;
+  // Whether standard error is a terminal (a console, the PC's screen). One
+  // that is not, a file, a pipe or a device, is given the prompt whole and
+  // its eraser as backspaces and spaces, and keeps a cursor of its own; a
+  // terminal on both streams is taken for one screen.
+  virtual bool stderr_is_terminal() { return true; }
   // Writes to standard error; there is nowhere to report its failure.
   virtual void write_stderr(const char* text, std::size_t size) = 0;
 

@@ -538,6 +538,8 @@ class posix_host final : public host {
 
   const char* write_error() override { return std::strerror(write_errno_); }
 
+  bool stderr_is_terminal() override { return stderr_is_terminal_; }
+
   void write_stderr(const char* text, std::size_t size) override {
     write_all(STDERR_FILENO, text, size);
   }

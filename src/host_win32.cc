@@ -344,6 +344,8 @@ class win32_host final : public host {
     return reason_;
   }
 
+  bool stderr_is_terminal() override { return err_console_; }
+
   void write_stderr(const char* text, std::size_t size) override {
     if (err_console_) wrapped_ = false;  // the cursor has moved on
     char piece[2 * piece_max];

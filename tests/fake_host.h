@@ -32,6 +32,7 @@ class fake_host final : public test_host {
   std::vector<int> columns = {0};
   bool utf8 = false;                       // what terminal_takes_utf8 tells
   bool pc_screen = false;                  // what terminal_is_pc_screen tells
+  bool err_terminal = true;                // what stderr_is_terminal tells
   const char16_t* code_page = cp437_high;  // what terminal_code_page tells
   // Every set_keyboard_mode call, in order.
   std::vector<keyboard_mode> modes;
@@ -85,6 +86,7 @@ class fake_host final : public test_host {
   }
   bool terminal_takes_utf8() override { return utf8; }
   bool terminal_is_pc_screen() override { return pc_screen; }
+  bool stderr_is_terminal() override { return err_terminal; }
   const char16_t* terminal_code_page() override { return code_page; }
 
   bool write_stdout(const char* text, std::size_t size) override {

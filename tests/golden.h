@@ -18,9 +18,13 @@
 
 // The prompt and the eraser that follows each one, byte for byte.
 const std::string prompt = "<Press a key to continue, or q to quit>";
-// A prompt begun at column 0 is erased by a carriage return and an erase in
-// line.
+// On a terminal, a prompt begun at column 0 is erased by a carriage return
+// and an erase in line.
 const std::string eraser = "\r\x1b[K";
+// Standard error that is no terminal gets 39 backspaces, 39 spaces and 39
+// backspaces, wherever the prompt began.
+const std::string file_eraser =
+    std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
 const std::string frame(40, '*');
 
 inline std::string read_file(const std::string& path) {
@@ -65,11 +69,12 @@ inline std::string with_cr_lf(const std::string& text) {
   return out;
 }
 
-// Standard error with each prompt and its eraser written as "[prompt]" and
-// `line_end`, as the golden files write it. Only the exact bytes are
-// replaced: a prompt or eraser that is off in any byte shows as it is.
+// Standard error, a file's, with each prompt and its eraser written as
+// "[prompt]" and `line_end`, as the golden files write it. Only the exact
+// bytes are replaced: a prompt or eraser that is off in any byte shows as it
+// is.
 inline std::string readable_stderr(std::string err, const std::string& line_end = "\n") {
-  replace_all(err, prompt + eraser, "[prompt]" + line_end);
+  replace_all(err, prompt + file_eraser, "[prompt]" + line_end);
   return err;
 }
 

@@ -89,6 +89,7 @@ struct terminal_options {
   int rows = 25;
   std::string locale = "C.UTF-8";
   bool stdout_to_file = false;
+  bool stderr_to_file = false;
   bool stdout_to_closed_pipe = false;  // as in "zelman KEY | head -c 0"
   bool ignore_hang_up = false;         // as under nohup
   bool output_held = false;            // the terminal starts with output suspended
@@ -138,6 +139,7 @@ class terminal_run {
     if (pipe(job_pipe) != 0) std::abort();
     std::vector<std::string> env = environment_with_locale(options.locale);
     const std::string out_file = dir_.file("stdout");
+    const std::string err_file = dir_.file("stderr");
     shell_ = fork();
     if (shell_ == 0) {
       if (feed_ >= 0) close(feed_);
@@ -167,6 +169,11 @@ class terminal_run {
           const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
           dup2(out, 1);
           close(out);
+        }
+        if (options.stderr_to_file) {
+          const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          dup2(err, 2);
+          close(err);
         }
         if (options.stdout_to_closed_pipe) {
           int out[2];
@@ -365,6 +372,7 @@ class terminal_run {
   const termios& settings_before() const { return before_; }
 
   std::string stdout_file() { return read_file(dir_.file("stdout")); }
+  std::string stderr_file() { return read_file(dir_.file("stderr")); }
 
   int cursor_row() {
     VTermPos pos;
@@ -1151,12 +1159,16 @@ std::vector<std::string> rows_kept(const std::string& file) {
   return rows;
 }
 
-TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
+// Runs `key` in `manual` on terminals of each of `sizes`, a key at every
+// prompt, and holds that every row a file keeps is seen whole, beginning a
+// row of the terminal, at some prompt, and that no prompt shows more than 24.
+void expect_every_row_seen(const std::string& manual, const std::string& key,
+                           const std::vector<terminal_options>& sizes_tried) {
   terminal_options to_file;
   to_file.stdout_to_file = true;
   std::vector<std::string> kept;
   {
-    terminal_run t(narrow_manual(), {"narrow"}, to_file);
+    terminal_run t(manual, {key}, to_file);
     for (std::size_t shown_prompts = 1; shown_prompts < 20; ++shown_prompts) {
       ASSERT_TRUE(t.wait_until([&] { return t.ended() || t.prompts_written() == shown_prompts; }));
       if (t.ended()) break;
@@ -1165,9 +1177,9 @@ TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
     ASSERT_EQ(t.wait_for_end(), 0);
     kept = rows_kept(t.stdout_file());
   }
-  ASSERT_EQ(kept.back(), std::string(50, 'z'));
-  for (const int columns : {40, 60, 79}) {
-    terminal_run t(narrow_manual(), {"narrow"}, sized(columns, 25));
+  for (const terminal_options& size : sizes_tried) {
+    const int columns = size.columns;
+    terminal_run t(manual, {key}, size);
     std::vector<bool> seen(kept.size(), false);
     for (std::size_t shown_prompts = 1; shown_prompts < 20; ++shown_prompts) {
       // Each prompt whole on the screen, the keyboard waiting for its key;
@@ -1206,6 +1218,22 @@ TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
   }
 }
 
+TEST(terminal, every_row_shows_whole_on_a_terminal_of_any_width) {
+  expect_every_row_seen(narrow_manual(), "narrow", {sized(40, 25), sized(60, 25), sized(79, 25)});
+}
+
+// Lines whose TABs bring them to the 80th column before their line end
+// take two rows each, the second blank: no page of them scrolls its top
+// away at the sizes of today's terminals.
+TEST(terminal, pages_of_lines_of_two_rows_show_every_row_at_80_columns) {
+  std::string m = frame + "\n* TABBED * rows\n" + frame + "\n";
+  for (int n = 1; n <= 40; ++n) {
+    m += "L" + std::to_string(100 + n) + std::string(9, '\t') + "abcdefgh\n";
+    if (n % 7 == 0) m += "one row\n";
+  }
+  expect_every_row_seen(m, "tabbed", {sized(80, 24), sized(80, 25), sized(100, 20)});
+}
+
 // zelman-check gives a terminal the manual's bytes as zelman draws them:
 // code page 437 as its glyphs on a UTF-8 terminal, and no C1 control code
 // on any.
@@ -1224,6 +1252,175 @@ TEST(terminal, zelman_check_draws_the_manual_as_zelman_does) {
     terminal_run t(manual, {"--list", "zelman.txt"}, options);
     EXPECT_EQ(t.wait_for_end(), 0) << locale;
     EXPECT_EQ(t.written(), line) << locale;
+  }
+}
+
+// A UTF-8 manual whose lines of two-byte characters the cut at 80 bytes
+// leaves 40 characters long: DOS wrapped after each, so the next line
+// stands on a row of its own, as in a file.
+TEST(terminal, utf8_lines_cut_at_80_bytes_end_their_rows) {
+  std::string cyrillic;
+  for (int i = 0; i < 45; ++i)
+    cyrillic += "\xd0\x96";  // Ж
+  const std::string shown_part = cyrillic.substr(0, 80);
+  std::string m = frame + "\n* GLUE * t\n" + frame + "\n";
+  for (int n = 1; n <= 8; ++n)
+    m += cyrillic + "\nshort " + std::to_string(n) + "\n";
+  m += "\xe2\x94\x80\xe2\x94\x80" + cyrillic + "\nend\n";  // box drawing first
+  terminal_run t(m, {"glue"}, sized(80, 25));
+  ASSERT_TRUE(t.wait_for_prompt()) << t.screen_text();
+  std::vector<std::string> expected = {frame, "* GLUE * t", frame};
+  for (int n = 1; n <= 8; ++n) {
+    expected.push_back(shown_part);
+    expected.push_back("short " + std::to_string(n));
+  }
+  expected.push_back("\xe2\x94\x80\xe2\x94\x80" + cyrillic.substr(0, 74));
+  expected.push_back("end");
+  expected.push_back(prompt);
+  std::vector<std::string> s = t.screen();
+  s.resize(expected.size());
+  EXPECT_EQ(s, expected) << t.screen_text();
+  t.type(" ");
+  EXPECT_EQ(t.wait_for_end(), 0);
+}
+
+// Standard error to a file while standard output is the terminal: the file
+// gets each prompt whole and its backspaces, though the prompt begins
+// mid-row on the terminal's screen, and the terminal none of them.
+TEST(terminal, prompt_to_a_file_is_whole_with_its_backspaces) {
+  terminal_options options;
+  options.stderr_to_file = true;
+  const std::string erased = std::string(39, '\b') + std::string(39, ' ') + std::string(39, '\b');
+  std::string m = frame + "\n* MID * row\n" + frame + "\n";
+  for (int n = 1; n <= 30; ++n)
+    m += "line " + std::to_string(n) + "\n";
+  m += std::string(50, 'z');  // the last prompt begins at column 50
+  terminal_run t(m, {"mid"}, options);
+  ASSERT_TRUE(t.wait_until([&] { return t.at_prompt(); }));
+  t.type(" ");
+  ASSERT_TRUE(t.wait_until([&] { return t.row(t.cursor_row()) == std::string(50, 'z'); }))
+      << t.screen_text();
+  ASSERT_TRUE(t.wait_until([&] { return t.at_prompt(); }));
+  t.type(" ");
+  EXPECT_EQ(t.wait_for_end(), 0);
+  EXPECT_EQ(t.stderr_file(), prompt + erased + prompt + erased);
+  EXPECT_EQ(t.written().find("<Press"), std::string::npos);
+}
+
+// zelman in a window of tmux, which rewraps its rows when the window is
+// resized, as most terminals of today do.
+class tmux_window {
+ public:
+  tmux_window(const std::string& manual, const std::string& key, int columns, int rows)
+      : socket_("zelman-test-" + std::to_string(getpid()) + "-" + std::to_string(++windows_made)) {
+    write_file(dir_.file("zelman.txt"), manual);
+    write_file(dir_.file("tmux.conf"), "set -g remain-on-exit on\nset -g history-limit 1000\n");
+    const std::string shell_command =
+        std::string("cd '") + dir_.path() + "' && LC_ALL=C.UTF-8 '" + ZELMAN_BINARY + "' " + key;
+    tmux({"-f", dir_.file("tmux.conf"), "new-session", "-d", "-s", "z", "-x",
+          std::to_string(columns), "-y", std::to_string(rows), shell_command});
+  }
+  ~tmux_window() { tmux({"kill-server"}); }
+  tmux_window(const tmux_window&) = delete;
+  tmux_window& operator=(const tmux_window&) = delete;
+
+  // The window's text, its history included, each line rewrapped as one
+  // and without the blanks after its end.
+  std::string text() {
+    std::string lines;
+    for (std::string line : lines_of(tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", "z"}))) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      lines += line + "\n";
+    }
+    return lines;
+  }
+  bool dead() { return tmux({"display-message", "-p", "-t", "z", "#{pane_dead}"}) == "1\n"; }
+  void resize(int columns) { tmux({"resize-window", "-t", "z", "-x", std::to_string(columns)}); }
+  void type(const std::string& keys) { tmux({"send-keys", "-t", "z", keys}); }
+
+  // Waits up to five seconds for `done`.
+  bool wait_until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+ private:
+  // Runs tmux on this window's server with `args`; what it wrote to its
+  // standard output.
+  std::string tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"-L", socket_});
+    int out[2];
+    if (pipe(out) != 0) return "";
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      close(out[0]);
+      close(out[1]);
+      unsetenv("TMUX");  // a server of its own even when the tests run in tmux
+      argument_vector argv(std::move(args), "tmux");
+      execvp("tmux", argv.argv());
+      _exit(127);
+    }
+    close(out[1]);
+    std::string written;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+      written.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return written;
+  }
+
+  // Each window has a server of its own, so that none meets one still
+  // ending.
+  static int windows_made;
+  temp_dir dir_;
+  std::string socket_;
+};
+
+int tmux_window::windows_made = 0;
+
+TEST(terminal, prompt_is_erased_after_a_resize_across_its_width) {
+  std::string m = frame + "\n* RESIZE * t\n" + frame + "\n";
+  std::vector<std::string> lines = {frame, "* RESIZE * t", frame};
+  for (int n = 1; n <= 6; ++n) {
+    lines.push_back("manual line " + std::to_string(n));
+    m += lines.back() + "\n";
+  }
+  const std::string tail(50, 'z');  // the last prompt begins past column 41 and wraps
+  struct resize_case {
+    int from;
+    int to;
+    bool mid_row;
+  };
+  for (const resize_case& c :
+       {resize_case{30, 80, false}, resize_case{80, 30, false}, resize_case{60, 20, false},
+        resize_case{36, 45, false}, resize_case{80, 30, true}, resize_case{30, 80, true}}) {
+    const std::string name = std::to_string(c.from) + " to " + std::to_string(c.to) +
+                             (c.mid_row ? ", begun mid-row" : "");
+    tmux_window w(c.mid_row ? m + tail : m, "resize", c.from, 20);
+    ASSERT_TRUE(w.wait_until([&] { return w.text().find("<Press") != std::string::npos; }))
+        << name << "\n"
+        << w.text();
+    w.resize(c.to);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    w.type(" ");
+    ASSERT_TRUE(w.wait_until([&] { return w.dead(); })) << name << "\n" << w.text();
+    const std::string text = w.text();
+    std::string expected;
+    for (const std::string& line : lines)
+      expected += line + "\n";
+    if (c.mid_row) expected += tail + "\n";
+    // Nothing of the manual lost, nothing of the prompt left.
+    EXPECT_EQ(text.substr(0, expected.size()), expected) << name << "\n" << text;
+    for (const char* piece : {"<Press", "continue", "quit", "it>"})
+      EXPECT_EQ(text.find(piece), std::string::npos) << name << "\n" << text;
   }
 }
 

@@ -10,8 +10,10 @@ top left.
 The manuals hold what once made the screens differ: lines that a zero byte
 cuts, so that the next text begins where the cut left the cursor; lines of
 80 bytes or more, cut at 80; TABs near the row's end; BEL and BS; control
-bytes the PC draws as glyphs; code page 437 above 7Fh; a last line without
-a line end, after which the last prompt may wrap; and escape sequences of
+bytes the PC draws as glyphs; code page 437 above 7Fh; lines that reach
+the 80th column before their line end, which then leaves a blank row, so
+that a page holds fewer lines than 24; a last line without a line end,
+after which the last prompt may wrap; and escape sequences of
 every kind: colour codes, SGR that sets no colour, other CSI, OSC, a lone
 Esc, Esc in the last column, and colour codes that the cut at 80, a zero
 byte or the manual's end breaks. Both screens show an Esc that begins no
@@ -22,8 +24,11 @@ rest), a lone Esc at the manual's end with it, since that could be one.
 What may differ, and is left out of the comparison or of the manuals:
 colours (the terminal puts its colours back before each prompt, DOS keeps
 them; only the characters are compared), CR and Ctrl-Z (the DOS console
-acts on them; the terminal shows a CR as its glyph), and UTF-8 manuals (the
-terminal shows characters where DOS shows each byte).
+acts on them; the terminal shows a CR as its glyph), and a UTF-8 character
+that crosses DOS's row end (the terminal keeps it whole on its row). A
+manual of UTF-8 is compared byte for byte: the terminal's characters taken
+back to their UTF-8 bytes against the bytes DOS shows as glyphs, so that
+both screens end each row at the same byte.
 
 Usage: screen_compare_test.py ZELMAN ZELMAN.COM KEYS.COM SCREEN.COM
 Exits with 77, skipped, when the DOS programs are not built.
@@ -104,7 +109,7 @@ def well_formed_utf8(data):
 
 def body_line(rng):
     """One line of a section's body, its line end included where it has one."""
-    kind = rng.randrange(11)
+    kind = rng.randrange(12)
     letters = bytes(rng.choice(b"abcdefghijklmnopqrstuvwxyz") for _ in range(100))
     if kind == 0:  # cut at a zero byte: the next text begins beside it
         return letters[:rng.randrange(1, 60)] + b"\x00tail\n"
@@ -120,6 +125,9 @@ def body_line(rng):
         return letters[:width] + rng.choice([b"\x07", b"\x08\x08", b"\x08"]) + b"yz\n"
     if kind in (9, 10):
         return escape_line(rng, letters)
+    if kind == 11:  # the 80th column reached before the line end: a blank row after it
+        return rng.choice([letters[:rng.randrange(72, 80)] + b"\t\n",
+                           letters[:3] + b"\t" * 9 + letters[:8] + b"\n"])
     if kind == 5:  # glyphs, and code page 437
         glyphs = bytes(rng.choice([1, 2, 3, 4, 5, 6, 11, 12, 14, 15, 16, 20, 21, 24, 30, 127])
                        for _ in range(rng.randrange(1, 12)))
@@ -145,6 +153,29 @@ ESCAPE_EDGES = (FRAME + b"\n* K * section\n" + FRAME + b"\n" + b"x" * 77 + b"\x1
                 + b"\x1b[38;5;9mred\x1b[38;2;1;2;3mrgb\x1b[13m\x1b[26m\x1b[55m\x1b[m\nend\x1b")
 
 
+# Pages of lines that take two rows each, a line of one row among them: no
+# row may scroll away on either screen.
+ROWS_EDGES = (FRAME + b"\n* K * section\n" + FRAME + b"\n"
+              + b"".join(b"L%02d" % n + b"\t" * 9 + b"abcdefgh\n" + (b"one row\n" if n % 5 == 0
+                                                                     else b"")
+                         for n in range(1, 40))
+              + b"z" * 60)
+
+
+def utf8_manual(rng):
+    """A manual of two-byte characters and ASCII in pairs, so that no
+    character crosses DOS's row end: lines cut at 80 bytes, lines that end
+    at the 80th column, short ones; more than a page of rows."""
+    letters = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+    lines = [FRAME + b"\n", b"* K * section\n", FRAME + b"\n"]
+    for _ in range(rng.randrange(30, 50)):
+        # At most 49 pairs: a chunk of 99 bytes, its line feed included.
+        width = rng.choice([rng.randrange(1, 40), 40, 41, rng.randrange(42, 50)])
+        text = "".join(rng.choice(letters) if rng.randrange(4) else "ab" for _ in range(width))
+        lines.append(text.encode() + b"\n")
+    return b"".join(lines) + b"end"
+
+
 class Terminal:
     """libvterm's screen of 80x25, UTF-8."""
 
@@ -158,7 +189,8 @@ class Terminal:
     def feed(self, data):
         self.library.vterm_input_write(self.vt, data, len(data))
 
-    def rows(self):
+    def rows(self, utf8=False):
+        """Each row in code page 437, or with its characters as UTF-8 bytes."""
         cell = (ctypes.c_uint32 * 32)()  # a VTermScreenCell, its characters first
         rows = []
         for row in range(ROWS):
@@ -167,7 +199,10 @@ class Terminal:
                 self.library.vterm_screen_get_cell(self.screen, Position(row, col), cell)
                 # A wide character's second cell holds no character.
                 ch = " " if not cell[0] else chr(cell[0]) if cell[0] <= 0x10FFFF else "?"
-                text.append(TO_CP437.get(ch, ord("?")))
+                if utf8:
+                    text += ch.encode()
+                else:
+                    text.append(TO_CP437.get(ch, ord("?")))
             rows.append(bytes(text))
         return rows
 
@@ -200,7 +235,7 @@ def at_prompt(fd):
     return lflag & (termios.ICANON | termios.ECHO | termios.ISIG) == 0
 
 
-def terminal_run(library, zelman, directory, quit_at):
+def terminal_run(library, zelman, directory, quit_at, utf8=False):
     """The terminal's rows after a run with q at prompt `quit_at` (0: never),
     and how many prompts it showed."""
     master, slave = pty.openpty()
@@ -252,7 +287,7 @@ def terminal_run(library, zelman, directory, quit_at):
         if not data:
             break
         terminal.feed(data)
-    rows = terminal.rows()
+    rows = terminal.rows(utf8)
     terminal.close()
     os.close(master)
     os.close(slave)
@@ -267,7 +302,9 @@ def main():
             return 77
     library = load_vterm()
     rng = random.Random(22)
-    manuals = [manual(rng) for _ in range(MANUALS)] + [ESCAPE_EDGES]
+    manuals = [manual(rng) for _ in range(MANUALS)] + [ESCAPE_EDGES, ROWS_EDGES]
+    utf8 = {len(manuals) + 1 + n for n in range(3)}
+    manuals += [utf8_manual(rng) for _ in utf8]
     terminal_screens = {}
     with tempfile.TemporaryDirectory(prefix="zelman-compare-") as work:
         for number, text in enumerate(manuals, 1):
@@ -278,7 +315,7 @@ def main():
             _, prompts = terminal_run(library, zelman, directory, 0)
             for quit_at in range(1, prompts + 1):
                 terminal_screens[number, quit_at], _ = terminal_run(library, zelman, directory,
-                                                                     quit_at)
+                                                                     quit_at, number in utf8)
     failures = []
     with dosbox.Drive() as drive:
         for source, name in ((zelman_com, "ZELMAN.COM"), (keys_com, "KEYS.COM"),
@@ -302,7 +339,7 @@ def main():
                 continue
             dos_rows = [row.replace(b"\x00", b" ") for row in dosbox.screen_rows(dump)]
             for row, (dos_row, terminal_row) in enumerate(zip(dos_rows, rows)):
-                if dos_row != terminal_row:
+                if dos_row.rstrip() != terminal_row.rstrip():
                     failures.append("manual %d, prompt %d, row %d:\n  DOS      %r\n  terminal %r"
                                     % (number, quit_at, row, dos_row.rstrip(),
                                        terminal_row.rstrip()))

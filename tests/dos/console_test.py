@@ -101,9 +101,10 @@ def main():
         check("colour code among them", dump[6 * 160 + 1:6 * 160 + 12:2], b"\x0a" * 5 + b"\x07")
         check("colour code cut at 80", b"".join(dosbox.screen_rows(dump)[7:9]),
               b"x" * 77 + b"next line" + b" " * 74)
-        # A file gets the bytes as they are, cut to 80 and with a line end there.
+        # A file gets the bytes as they are, cut to 80, and a line end where
+        # the screen wrapped: the cut colour code took no column there.
         check("escape sequences in a file", drive.read("ESCAPES.OUT"),
-              dosbox.dos_lines(ESCAPES[:7] + [CUT[:80], b"next line"]))
+              dosbox.dos_lines(ESCAPES[:7] + [CUT[:80] + b"nex", b"t line"]))
     return checks.report("the console as expected")
 
 
