@@ -114,9 +114,9 @@ chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector
   test_block block(block_size);
   manual_reader reader(h, block.get());
   if (pass_over_frames) reader.pass_over_frames();
-  if (sought != nullptr) {
-    reader.pass_over_star_lines_without(sought->data(), static_cast<int>(sought->size()));
-  }
+  const key_filter filter(sought != nullptr ? sought->data() : nullptr,
+                          sought != nullptr ? static_cast<int>(sought->size()) : 0);
+  if (sought != nullptr) reader.pass_over_star_lines_without(filter);
   chunks result;
   line_buffer line;
   for (const bool star : pattern) {
@@ -179,7 +179,7 @@ const std::vector<texts>& sought_choices() {
   static const std::vector<texts> choices = [] {
     std::vector<texts> result = {{"b"}, {"AY", "\n", "b a"}, {"y*", "Yy"}};
     result.push_back({"q", "w", "e", "r", "t", "Ya", "u", "b", "o", "p"});
-    texts many(manual_reader::texts_kept + 3, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy");
+    texts many(key_filter::texts_held + 3, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy");
     many.insert(many.end(), {"ab", "B\n", "y*a"});
     result.push_back(many);
     return result;
@@ -306,7 +306,7 @@ TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
     letter_texts.push_back(letter.c_str());
   EXPECT_EQ(read(letter_texts), b_and_c);
   // More texts than are kept, the ones that occur among the last.
-  texts many(manual_reader::texts_kept + 10, "QQ");
+  texts many(key_filter::texts_held + 10, "QQ");
   many.push_back("c");
   many.push_back("B");
   EXPECT_EQ(read(many), b_and_c);
@@ -316,6 +316,14 @@ TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
   // Texts that no chunk after its star can hold: a CR, or too long.
   const std::string too_long(line_chars, 'a');
   EXPECT_EQ(read({"b\rc", too_long.c_str()}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
+  // More than eight bytes to seek, and a key whose byte looked for is its
+  // last: its pair begins before the first of them, where the line is judged.
+  const std::string frame = std::string(frame_stars, '*') + "\n";
+  const texts section_keys = {"EZ", "QA", "XA", "JA", "KA"};
+  EXPECT_EQ(
+      read_mixed(frame + "* EZ * the section\n" + frame + "body\n", static_cast<std::size_t>(-1),
+                 {true, true}, true, large_manual_block_size, &section_keys),
+      (chunks{"* EZ * the section\n", "<end>"}));
 }
 
 // Runs of lines as "<N lines>", adjacent runs joined, and, when
