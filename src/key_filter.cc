@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "manual.h"
@@ -80,6 +81,81 @@ key_filter::key_filter(const char* const* texts, int count) {
     keep(text, size, seldomest);
   }
   if (alone_count_ > bytes_sought_alone) alone_count_ = 0;
+  choose_pair_search();
+}
+
+void key_filter::choose_pair_search() {
+  // A text's line feed may stand after a CR, apart from the byte before it.
+  if (holds_line_feed_) return;
+  // A text of one byte is a pair whose second byte may be any.
+  std::uint64_t rows[64];
+  std::copy(std::begin(pair_rows_), std::end(pair_rows_), std::begin(rows));
+  for (unsigned c = 0; c != 256; ++c) {
+    if (single_[c]) rows[six_of(static_cast<unsigned char>(c))] = ~std::uint64_t{0};
+  }
+  std::size_t firsts = 0;
+  for (unsigned first = 0; first != 64; ++first) {
+    const std::uint64_t row = rows[first];
+    if (row == 0) continue;
+    if (firsts == most_pair_firsts) return;  // too many: the bytes are sought instead
+    unsigned low = 0;
+    while ((row >> low & 1U) == 0)
+      ++low;
+    unsigned high = 63;
+    while ((row >> high & 1U) == 0)
+      --high;
+    first_[firsts] = lanes{} + static_cast<unsigned char>(first);
+    low_[firsts] = lanes{} + static_cast<unsigned char>(low);
+    span_[firsts] = lanes{} + static_cast<unsigned char>(high - low);
+    ++firsts;
+  }
+  pair_firsts_ = firsts;
+}
+
+std::size_t key_filter::next_pair(const char* bytes, std::size_t size, std::size_t from) const {
+  // Sixteen places at a time: the six bits of each byte and of the one
+  // after it, held against each first byte and its span of second bytes.
+  // Any place found is looked for again one by one.
+  const auto six_lanes = [](lanes v) { return (v & 0x1F) | (v >> 1 & 0x20); };
+  const auto any = [](lanes v) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+  };
+  std::size_t at = from;
+  for (; size > 16 && at < size - 16; at += 16) {
+    lanes here;
+    std::memcpy(&here, bytes + at, sizeof here);
+    // A CR that ends no line may stand between a pair's two bytes.
+    lanes hit = reinterpret_cast<lanes>(here == '\r');
+    const lanes six = six_lanes(here);
+    lanes firsts = {};
+    for (std::size_t n = 0; n != pair_firsts_; ++n)
+      firsts |= reinterpret_cast<lanes>(six == first_[n]);
+    if (!any(hit | firsts)) continue;  // most often
+    lanes next;
+    std::memcpy(&next, bytes + at + 1, sizeof next);
+    hit &= reinterpret_cast<lanes>(next != '\n');
+    next = six_lanes(next);
+    for (std::size_t n = 0; n != pair_firsts_; ++n)
+      hit |= reinterpret_cast<lanes>((six == first_[n]) & (next - low_[n] <= span_[n]));
+    if (any(hit)) break;
+  }
+  // One by one from there; the last byte's pair is taken to begin wherever
+  // its first byte may, the second unseen.
+  const auto* const b = reinterpret_cast<const unsigned char*>(bytes);
+  for (; at < size; ++at) {
+    if (b[at] == '\r' && (at + 1 == size || b[at + 1] != '\n')) return at;
+    const unsigned here = six_of(b[at]);
+    const unsigned next = at + 1 < size ? six_of(b[at + 1]) : 0;
+    for (std::size_t n = 0; n != pair_firsts_; ++n) {
+      if (here == first_[n][0] &&
+          (at + 1 == size || static_cast<unsigned>(next - low_[n][0]) <= span_[n][0])) {
+        return at;
+      }
+    }
+  }
+  return size;
 }
 
 key_filter::~key_filter() {

@@ -26,7 +26,8 @@ class key_filter {
   bool sifts() const { return sifts_; }
 
   // Whether one of the texts occurs in the `size` bytes at `bytes`, where
-  // no byte looked for stands before bytes[from].
+  // no byte looked for stands before bytes[from], or no pair of a text (as
+  // next_pair finds them) begins before it.
   bool holds_text(const char* bytes, std::size_t size, std::size_t from = 0) const;
 
   // Whether `c` is a byte looked for.
@@ -38,6 +39,17 @@ class key_filter {
   // otherwise.
   const char* alone() const { return alone_; }
   std::size_t alone_count() const { return alone_count_; }
+  // Whether the places where a text may stand are sought by its pair rather
+  // than by its byte: when the pairs begin with few different bytes, and no
+  // text holds a line feed.
+  bool seeks_pairs() const { return pair_firsts_ != 0; }
+  // With seeks_pairs, the first place at or after `from` among the `size`
+  // bytes at `bytes` where the pair of some text may begin (a text of one
+  // byte is a pair with any second byte), or a CR that ends no line stands,
+  // which CRs dropped may put between a pair's bytes; `size` for none.
+  // Every byte is looked at once, many at a time.
+  std::size_t next_pair(const char* bytes, std::size_t size, std::size_t from) const;
+
   // Whether a text holds a line feed, which a chunk holds only at its end.
   bool holds_line_feed() const { return holds_line_feed_; }
 
@@ -65,6 +77,9 @@ class key_filter {
   // Keeps `text`, whose byte looked for is text[seldomest].
   void keep(const char* text, std::size_t size, std::size_t seldomest);
 
+  // Works out what seeks_pairs and next_pair need, once every text is kept.
+  void choose_pair_search();
+
   bool sifts_ = true;
   bool holds_line_feed_ = false;
   bool wanted_[256] = {};
@@ -81,6 +96,16 @@ class key_filter {
   static constexpr unsigned held_head_bits = 8;
   static constexpr unsigned own_head_bits = 12;
   unsigned head_bits_ = held_head_bits;
+  // The pairs as next_pair seeks them: for each of pair_firsts_ different
+  // first bytes (six bits, as pair_rows_ has them), the span of the second
+  // bytes of its pairs, low_ to low_ + span_; each in every lane of a
+  // vector of 16.
+  static constexpr std::size_t most_pair_firsts = 8;
+  using lanes = unsigned char __attribute__((vector_size(16)));
+  std::size_t pair_firsts_ = 0;
+  lanes first_[most_pair_firsts] = {};
+  lanes low_[most_pair_firsts] = {};
+  lanes span_[most_pair_firsts] = {};
   kept_text held_[texts_held] = {};
   std::uint32_t held_heads_[std::size_t{1} << held_head_bits] = {};
   kept_text* kept_ = held_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,44 @@ TEST(key_filter, finds_each_text_by_each_path) {
         << c.name;
     EXPECT_EQ(filter.holds_text(c.bytes.data(), c.bytes.size()), c.holds) << c.name;
   }
+}
+
+// A pair at every place of a line longer than two vectors of 16, from the
+// first byte to the last, where only its first byte is seen.
+TEST(key_filter, finds_pairs_at_every_place) {
+  const char* const texts[] = {"zap", "b0", "b9"};
+  const key_filter filter(texts, 3);
+  ASSERT_TRUE(filter.seeks_pairs());
+  const std::string line(41, 'y');
+  for (std::size_t at = 0; at != line.size(); ++at) {
+    for (const char* const pair : {"ZA", "zA", "b5"}) {
+      std::string bytes = line;
+      bytes.replace(at, std::min<std::size_t>(std::strlen(pair), bytes.size() - at), pair);
+      bytes.resize(line.size());
+      EXPECT_EQ(filter.next_pair(bytes.data(), bytes.size(), 0), at) << pair << " at " << at;
+      EXPECT_EQ(filter.next_pair(bytes.data(), bytes.size(), at + 1), bytes.size())
+          << pair << " at " << at;
+    }
+    // No pair: a first byte with a second outside its span, or a CR LF; a
+    // CR that ends no line stands for a pair that dropping it makes.
+    for (const char* const other : {"zc", "ba", "\r\n", "\r\r"}) {
+      std::string bytes = line;
+      bytes.replace(at, 2, other);
+      bytes.resize(line.size());
+      // At the last place only the first byte is seen, and it may begin one.
+      const std::size_t expected = at + 1 == line.size() || other[1] == '\r' ? at : line.size();
+      EXPECT_EQ(filter.next_pair(bytes.data(), bytes.size(), 0), expected)
+          << testing::PrintToString(std::string(other)) << " at " << at;
+    }
+  }
+}
+
+TEST(key_filter, seeks_bytes_where_pairs_would_not_do) {
+  const char* const nine[] = {"za", "qa", "xa", "ja", "ka", "va", "ba", "pa", "ya"};
+  EXPECT_TRUE(key_filter(nine, 8).seeks_pairs());
+  EXPECT_FALSE(key_filter(nine, 9).seeks_pairs());  // nine first bytes
+  const char* const line_feed[] = {"z\n"};
+  EXPECT_FALSE(key_filter(line_feed, 1).seeks_pairs());
 }
 
 TEST(key_filter, sifts_nothing_for_an_empty_text) {

@@ -260,12 +260,21 @@ manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char
   if (filter_->holds_line_feed() || find_byte(star + 1, '\r', size) != nullptr) {
     return answer::unsure;
   }
-  return filter_->holds_text(star + 1, size, static_cast<std::size_t>(wanted - star - 1))
-             ? answer::yes
-             : answer::no;
+  // The pair found may begin at the line end, after the bytes.
+  const auto from = std::min(size, static_cast<std::size_t>(wanted - star - 1));
+  return filter_->holds_text(star + 1, size, from) ? answer::yes : answer::no;
 }
 
 std::size_t manual_reader::next_wanted(std::size_t from) {
+  if (filter_->seeks_pairs()) {
+    // The places where a text's pair may begin, few wherever the bytes of
+    // the texts are common.
+    if (sought_from_[0] > from || from > found_at_[0]) {
+      sought_from_[0] = from;
+      found_at_[0] = filter_->next_pair(block_, end_, from);
+    }
+    return found_at_[0];
+  }
   const std::size_t alone_count = filter_->alone_count();
   if (alone_count == 0) {
     // Many bytes: one pass through the table, four bytes a step.

@@ -83,7 +83,8 @@ class manual_reader {
   // Moves past the current chunk, of which at most `room` characters are
   // left, when the block holds its end; false, not moving, otherwise.
   bool skip_rest_of_chunk(std::size_t room);
-  // The first wanted byte of the block at or after `from`; end_ if none.
+  // The first byte of the block at or after `from` that is looked for, or
+  // where the filter seeks pairs, that begins a pair it seeks; end_ if none.
   std::size_t next_wanted(std::size_t from);
   // Drops what is known of places in the block, for a new one.
   void forget_wanted();
