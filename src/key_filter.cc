@@ -6,20 +6,10 @@
 #include <iterator>
 #include <new>
 
+#include "byte_lanes.h"
 #include "manual.h"
 
 namespace {
-
-// The pair search takes sixteen bytes a step only where the target holds
-// them in one register (SSE2, which every x86-64 has, or NEON): elsewhere,
-// as on the 386 that DOS runs on, the compiler would take them a byte at a
-// time, slower than seeking the bytes alone. The one choice of the program
-// made by the compiler's own macros.
-#if defined(__SSE2__) || defined(__ARM_NEON)
-constexpr bool whole_vectors = true;
-#else
-constexpr bool whole_vectors = false;
-#endif
 
 // Six bits of a byte, the same for both cases of a letter: all but bit 5
 // (the case) and bit 7. Letters, digits and blanks each have their own;
@@ -97,7 +87,7 @@ key_filter::key_filter(const char* const* texts, int count) {
 
 void key_filter::choose_pair_search() {
   // A text's line feed may stand after a CR, apart from the byte before it.
-  if (!whole_vectors || holds_line_feed_) return;
+  if (!whole_lanes || holds_line_feed_) return;
   // A text of one byte is a pair whose second byte may be any.
   std::uint64_t rows[64];
   std::copy(std::begin(pair_rows_), std::end(pair_rows_), std::begin(rows));
@@ -129,13 +119,9 @@ std::size_t key_filter::next_pair(const char* bytes, std::size_t size, std::size
   // Any place found is looked for again one by one.
   // Vectors by reference: a target without them passes them otherwise.
   const auto six_lanes = [](lanes& v) { v = (v & 0x1F) | (v >> 1 & 0x20); };
-  const auto any = [](const lanes& v) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-  };
+  const auto any = [](const lanes& v) { return first_lane(v) != 16; };
   std::size_t at = from;
-  for (; whole_vectors && size > 16 && at < size - 16; at += 16) {
+  for (; whole_lanes && size > 16 && at < size - 16; at += 16) {
     lanes here;
     std::memcpy(&here, bytes + at, sizeof here);
     // A CR that ends no line may stand between a pair's two bytes.

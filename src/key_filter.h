@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_lanes.h"
+
 // Built once from the texts a lookup seeks, it tells of a chunk's bytes
 // after its star whether one of them occurs there, ASCII letter case aside.
 // Each text is looked for by its byte seldomest in English (in either
@@ -101,7 +103,7 @@ class key_filter {
   // bytes of its pairs, low_ to low_ + span_; each in every lane of a
   // vector of 16.
   static constexpr std::size_t most_pair_firsts = 8;
-  using lanes = unsigned char __attribute__((vector_size(16)));
+  using lanes = byte_lanes;
   std::size_t pair_firsts_ = 0;
   lanes first_[most_pair_firsts] = {};
   lanes low_[most_pair_firsts] = {};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "byte_lanes.h"
 #include "manual_source.h"
 
 namespace {
@@ -60,8 +61,8 @@ std::size_t count_byte(const char* p, char c, std::size_t size) {
 // one that is neither a line end nor a zero. Bytes beyond the block, or a CR
 // that would be dropped, leave it to the full reading.
 bool frame_keywords_at(const char* star, const char* limit) {
-  return limit - star > 2 && star[2] == '*' && star[1] != '\n' && star[1] != '\r' &&
-         star[1] != '\0';
+  return limit - star > 2 && star[0] == '*' && star[2] == '*' && star[1] != '\n' &&
+         star[1] != '\r' && star[1] != '\0';
 }
 
 }  // namespace
@@ -163,6 +164,8 @@ bool manual_reader::skip_to_star_chunk() {
   // manual, so look for the next one and work out whether a chunk begins
   // there, rather than walking every line.
   while (pos_ != end_ || refill()) {
+    if (pass_over_frames_ && column_ == 0) pos_ = frame_lines_end(pos_);
+    if (pos_ == end_) continue;
     move_to_chunk_with_star();
     const char* const begin = block_ + pos_;
     const char* const limit = block_ + end_;
@@ -210,6 +213,39 @@ bool manual_reader::skip_to_star_chunk() {
     move_to_line_of(next_wanted(pos_));
   }
   return false;
+}
+
+std::size_t manual_reader::frame_lines_end(std::size_t pos) const {
+  // Frame lines often follow one another, each of them shorter than a
+  // chunk: its line feed, found within line_chars bytes, ends it whatever
+  // CRs stand before. The line feeds are found sixteen bytes a step, apart
+  // from the lines they end, so that one step need not wait for the last.
+  const char* const block = block_;
+  const char* const limit = block_ + end_;
+  if (!frame_keywords_at(block + pos, limit)) return pos;
+  for (std::size_t at = pos; whole_lanes && end_ - at >= 16; at += 16) {
+    byte_lanes lanes;
+    load_lanes(block + at, lanes);
+    std::uint64_t marks[2];
+    lane_marks(reinterpret_cast<byte_lanes>(lanes == '\n'), marks);
+    for (std::size_t half = 0; half != 2; ++half) {
+      for (std::uint64_t m = marks[half]; m != 0; m &= m - 1) {
+        const std::size_t lf = at + half * 8 + static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
+        if (lf - pos >= line_chars) return pos;
+        pos = lf + 1;
+        if (!frame_keywords_at(block + pos, limit)) return pos;
+      }
+    }
+    if (at + 16 - pos >= line_chars) return pos;  // a long line: its chunks are counted
+  }
+  // The block's last bytes, or every line where vectors would not pay.
+  do {
+    const char* const lf =
+        find_near(block + pos, '\n', std::min(end_ - pos, std::size_t{line_chars}));
+    if (lf == nullptr) return pos;
+    pos = static_cast<std::size_t>(lf - block) + 1;
+  } while (frame_keywords_at(block + pos, limit));
+  return pos;
 }
 
 void manual_reader::move_to_chunk_with_star() {

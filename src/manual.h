@@ -91,6 +91,9 @@ class manual_reader {
   // Moves to the start of the line that holds the block's byte `at` (end_
   // for the block's last line), when a line feed stands between.
   void move_to_line_of(std::size_t at);
+  // Where the frame lines from `pos`, a chunk's start, that the block holds
+  // whole end.
+  std::size_t frame_lines_end(std::size_t pos) const;
   // Moves over the chunks of a long stretch without line ends that do not
   // begin with a star.
   void move_to_chunk_with_star();

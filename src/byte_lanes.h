@@ -1,0 +1,65 @@
+// Bytes sixteen at a time, where the target holds them in one register.
+#ifndef ZELMAN_BYTE_LANES_H_
+#define ZELMAN_BYTE_LANES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// The program's one choice made by the compiler's own macros: SSE2, which
+// every x86-64 has, or NEON, with the lanes in memory order in each half.
+// Elsewhere, as on the 386 that DOS runs on, the compiler would take the
+// lanes a byte at a time, slower than the plain code its callers use then.
+#if (defined(__SSE2__) || defined(__ARM_NEON)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool whole_lanes = true;
+#else
+constexpr bool whole_lanes = false;
+#endif
+
+// Sixteen bytes, compared and combined lane by lane; a comparison gives FFh
+// in each lane where it holds. Passed by reference: a target without such
+// registers would pass them otherwise.
+using byte_lanes = unsigned char __attribute__((vector_size(16)));
+
+inline void load_lanes(const char* bytes, byte_lanes& lanes) {
+  std::memcpy(&lanes, bytes, sizeof lanes);
+}
+
+// The first lane of `mask` that is not zero; 16 for none.
+inline unsigned first_lane(const byte_lanes& mask) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  if (halves[0] != 0) return static_cast<unsigned>(__builtin_ctzll(halves[0])) / 8;
+  if (halves[1] != 0) return 8 + static_cast<unsigned>(__builtin_ctzll(halves[1])) / 8;
+  return 16;
+}
+
+// The lanes of `mask` that are not zero, as the top bit of each byte of two
+// words, lanes 0 to 7 in the first, from its lowest byte: for lanes taken
+// one by one, each found by counting the zero bits below it.
+inline void lane_marks(const byte_lanes& mask, std::uint64_t (&marks)[2]) {
+  std::memcpy(marks, &mask, sizeof marks);
+  marks[0] &= 0x8080808080808080U;
+  marks[1] &= 0x8080808080808080U;
+}
+
+// The first `c` among the `size` bytes at `bytes`, or null: for a few
+// bytes, where a call of memchr would cost more than the search.
+inline const char* find_near(const char* bytes, char c, std::size_t size) {
+  // Two vectors a step, lines being longer than one.
+  std::size_t at = 0;
+  for (; whole_lanes && size - at >= 32; at += 32) {
+    byte_lanes low;
+    byte_lanes high;
+    load_lanes(bytes + at, low);
+    load_lanes(bytes + at + 16, high);
+    low = reinterpret_cast<byte_lanes>(low == c);
+    high = reinterpret_cast<byte_lanes>(high == c);
+    if (first_lane(low | high) == 16) continue;
+    const unsigned lane = first_lane(low);
+    return bytes + at + (lane != 16 ? lane : 16 + first_lane(high));
+  }
+  return static_cast<const char*>(std::memchr(bytes + at, c, size - at));
+}
+
+#endif  // ZELMAN_BYTE_LANES_H_
