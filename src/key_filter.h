@@ -12,8 +12,8 @@
 // Each text is looked for by its byte seldomest in English (in either
 // letter case), and tried only where the pair of bytes that holds that byte
 // stands: the pairs of all the texts are marked in one table of bits, and
-// lead to the texts that begin with them, so that what a line costs does
-// not grow with the number of texts.
+// lead to the texts that begin with them, so that what a line costs grows
+// only with the texts whose pairs it holds, however many are given.
 class key_filter {
  public:
   // Seeks the `count` texts, which must stay as they are while the filter

@@ -116,8 +116,8 @@ class manual_reader {
   std::size_t characters_after_line_feed(std::size_t from, std::size_t to, bool* found);
   // Whether one of the texts occurs in the star chunk from `star` to `end`
   // (its end as chunk_end_at gives it), after the star, where `wanted` is
-  // its first byte looked for; unsure when CRs in it would have to be
-  // dropped first, or a text holds a line feed.
+  // what next_wanted found first in it; unsure when CRs in it would have to
+  // be dropped first, or a text holds a line feed.
   enum class answer { no, yes, unsure };
   answer texts_in_chunk(const char* star, const char* end, const char* wanted) const;
 
@@ -133,7 +133,8 @@ class manual_reader {
   bool pass_over_frames_ = false;
   // The filter of pass_over_star_lines_without, when it applies.
   const key_filter* filter_ = nullptr;
-  // Known for each byte sought alone, or for all of them together: its
+  // Known for each byte sought alone, or for all of them together (or the
+  // pairs) through the filter: its
   // first place at or after sought_from_ is found_at_ (end_ for none);
   // nothing is known while sought_from_ is beyond the block. Each is sought
   // on only past where it was found.
