@@ -302,15 +302,20 @@ manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char
 }
 
 std::size_t manual_reader::next_wanted(std::size_t from) {
-  if (filter_->seeks_pairs()) {
-    // The places where a text's pair may begin, few wherever the bytes of
-    // the texts are common.
+  bool searched = false;
+  if (seek_pairs_) {
     if (sought_from_[0] > from || from > found_at_[0]) {
       sought_from_[0] = from;
       found_at_[0] = filter_->next_pair(block_, end_, from);
+      searched = true;
     }
-    return found_at_[0];
+    if (!searched || !stops_often(from)) return found_at_[0];
+    // Pairs on most lines too (CRs that end no line, say): the bytes
+    // again, from here on.
+    seek_pairs_ = false;
+    std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
   }
+  std::size_t nearest = end_;
   const std::size_t alone_count = filter_->alone_count();
   if (alone_count == 0) {
     // Many bytes: one pass through the table, four bytes a step.
@@ -325,23 +330,47 @@ std::size_t manual_reader::next_wanted(std::size_t from) {
         ++p;
       sought_from_[0] = from;
       found_at_[0] = static_cast<std::size_t>(p - block_);
+      searched = true;
     }
-    return found_at_[0];
+    nearest = found_at_[0];
   }
-  std::size_t nearest = end_;
   for (std::size_t i = 0; i != alone_count; ++i) {
     if (sought_from_[i] > from || from > found_at_[i]) {
       const char* const p = find_byte(block_ + from, filter_->alone()[i], end_ - from);
       sought_from_[i] = from;
       found_at_[i] = p != nullptr ? static_cast<std::size_t>(p - block_) : end_;
+      searched = true;
     }
     nearest = std::min(nearest, found_at_[i]);
+  }
+  // Bytes that stand on most lines stop the search too often: from then on
+  // the places where a pair of a text may begin are sought instead, each
+  // byte looked at once, as fast whether the bytes are common or not, but
+  // slower than memchr finding a seldom one. Manuals are alike from one
+  // block to the next, so the choice holds on into the next blocks.
+  if (searched && filter_->seeks_pairs() && stops_often(from)) {
+    seek_pairs_ = true;
+    std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
+    return next_wanted(from);
   }
   return nearest;
 }
 
+bool manual_reader::stops_often(std::size_t from) {
+  // Counted from the block's start, or from the last change of search.
+  constexpr std::size_t stops_first = 16;
+  constexpr std::size_t bytes_per_stop = 256;
+  if (from < stops_from_) stops_from_ = from;
+  if (++stops_ < stops_first || from - stops_from_ >= stops_ * bytes_per_stop) return false;
+  stops_ = 0;
+  stops_from_ = from;
+  return true;
+}
+
 void manual_reader::forget_wanted() {
   std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
+  stops_ = 0;
+  stops_from_ = 0;
   line_feed_ = cr_ = known_place{};
   line_sought_for_ = static_cast<std::size_t>(-1);
 }

@@ -86,6 +86,9 @@ class manual_reader {
   // The first byte of the block at or after `from` that is looked for, or
   // where the filter seeks pairs, that begins a pair it seeks; end_ if none.
   std::size_t next_wanted(std::size_t from);
+  // Counts a search of next_wanted that began at `from`; true when such
+  // searches have stopped more often than bytes looked for in most text.
+  bool stops_often(std::size_t from);
   // Drops what is known of places in the block, for a new one.
   void forget_wanted();
   // Moves to the start of the line that holds the block's byte `at` (end_
@@ -140,6 +143,11 @@ class manual_reader {
   // on only past where it was found.
   std::size_t sought_from_[key_filter::bytes_sought_alone] = {};
   std::size_t found_at_[key_filter::bytes_sought_alone] = {};
+  // Whether the filter's pairs are sought, rather than its bytes; the
+  // searches so far in the block, from stops_from_ on.
+  bool seek_pairs_ = false;
+  std::size_t stops_ = 0;
+  std::size_t stops_from_ = 0;
   // The next line feed and CR, for long lines and files with few of them.
   known_place line_feed_;
   known_place cr_;

@@ -326,6 +326,26 @@ TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
       (chunks{"* EZ * the section\n", "<end>"}));
 }
 
+// A byte looked for on every line makes the reader seek the texts' pairs
+// instead, and CRs that end no line on every line make it seek the bytes
+// again: the same star lines either way, at every block size.
+TEST(manual_reader, passes_over_star_lines_alike_whether_it_seeks_bytes_or_pairs) {
+  std::string manual;
+  for (int i = 0; i != 40; ++i)
+    manual += "* xx ax xa\r\n";
+  manual += "* the bx one\r\n* b\rx\r\n";
+  for (int i = 0; i != 40; ++i)
+    manual += "* x\rx\r\n";
+  manual += "* BX last\n*xb\n*b\r\rx";
+  const texts sought = {"bx"};
+  const std::vector<bool> stars(8, true);
+  for (const std::size_t block : {std::size_t{64}, std::size_t{301}, large_manual_block_size}) {
+    EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, false, block, &sought),
+              reference_mixed(manual, stars, false, &sought))
+        << "a block of " << block;
+  }
+}
+
 // Runs of lines as "<N lines>", adjacent runs joined, and, when
 // `join_lines`, each whole line read whose chunks hold no star counted in a
 // run too.
