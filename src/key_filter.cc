@@ -105,9 +105,9 @@ void key_filter::choose_pair_search() {
     unsigned high = 63;
     while ((row >> high & 1U) == 0)
       --high;
-    first_[firsts] = lanes{} + static_cast<unsigned char>(first);
-    low_[firsts] = lanes{} + static_cast<unsigned char>(low);
-    span_[firsts] = lanes{} + static_cast<unsigned char>(high - low);
+    std::memset(&first_[firsts], static_cast<int>(first), sizeof(lanes));
+    std::memset(&low_[firsts], static_cast<int>(low), sizeof(lanes));
+    std::memset(&span_[firsts], static_cast<int>(high - low), sizeof(lanes));
     ++firsts;
   }
   pair_firsts_ = firsts;
@@ -179,9 +179,9 @@ void key_filter::want(char c) {
   // Both letter cases; once more bytes are looked for than are sought
   // alone, they are sought through the table alone.
   for (const char form : {ascii_upper(c), lower_case(ascii_upper(c))}) {
-    bool& wanted = wanted_[static_cast<unsigned char>(form)];
-    if (wanted) continue;
-    wanted = true;
+    bool& mark = wanted_[static_cast<unsigned char>(form)];
+    if (mark) continue;
+    mark = true;
     if (alone_count_ < bytes_sought_alone) alone_[alone_count_] = form;
     ++alone_count_;
   }
