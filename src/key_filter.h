@@ -55,9 +55,10 @@ class key_filter {
   // Whether a text holds a line feed, which a chunk holds only at its end.
   bool holds_line_feed() const { return holds_line_feed_; }
 
-  // The texts the filter holds itself: more than the command line of DOS
-  // can give. More take memory of their own.
-  static constexpr std::size_t texts_held = 128;
+  // The texts the filter holds itself: as many as the command line of DOS
+  // can give (one-byte keys, each with its space, in 127 bytes). More take
+  // memory of their own.
+  static constexpr std::size_t texts_held = 64;
 
  private:
   // A text of two bytes or more, tried where the two bytes from its
@@ -95,14 +96,15 @@ class key_filter {
   std::uint64_t pair_rows_[64] = {};
   // For each head, 1 + the place in kept_ of the last kept text whose pair
   // has it, 0 for none; each leads on to the one before through its next.
-  static constexpr unsigned held_head_bits = 8;
+  static constexpr unsigned held_head_bits = 7;
   static constexpr unsigned own_head_bits = 12;
   unsigned head_bits_ = held_head_bits;
   // The pairs as next_pair seeks them: for each of pair_firsts_ different
   // first bytes (six bits, as pair_rows_ has them), the span of the second
   // bytes of its pairs, low_ to low_ + span_; each in every lane of a
-  // vector of 16.
-  static constexpr std::size_t most_pair_firsts = 8;
+  // vector of 16. None where vectors would not pay, as on DOS, whose stack
+  // holds the filter.
+  static constexpr std::size_t most_pair_firsts = whole_lanes ? 16 : 1;
   using lanes = byte_lanes;
   std::size_t pair_firsts_ = 0;
   lanes first_[most_pair_firsts] = {};

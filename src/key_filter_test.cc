@@ -140,9 +140,10 @@ TEST(key_filter, finds_pairs_at_every_place) {
 }
 
 TEST(key_filter, seeks_bytes_where_pairs_would_not_do) {
-  const char* const nine[] = {"za", "qa", "xa", "ja", "ka", "va", "ba", "pa", "ya"};
-  EXPECT_TRUE(key_filter(nine, 8).seeks_pairs());
-  EXPECT_FALSE(key_filter(nine, 9).seeks_pairs());  // nine first bytes
+  const char* const firsts[] = {"za", "qa", "xa", "ja", "ka", "va", "ba", "pa", "ya",
+                                "ga", "fa", "wa", "ma", "ua", "ca", "la", "da"};
+  EXPECT_TRUE(key_filter(firsts, 16).seeks_pairs());
+  EXPECT_FALSE(key_filter(firsts, 17).seeks_pairs());  // seventeen first bytes
   const char* const line_feed[] = {"z\n"};
   EXPECT_FALSE(key_filter(line_feed, 1).seeks_pairs());
 }
