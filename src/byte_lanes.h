@@ -6,20 +6,29 @@
 #include <cstdint>
 #include <cstring>
 
-// The program's one choice made by the compiler's own macros: SSE2, which
-// every x86-64 has, or NEON, with the lanes in memory order in each half.
-// Elsewhere, as on the 386 that DOS runs on, the compiler would take the
-// lanes a byte at a time, slower than the plain code its callers use then.
-#if (defined(__SSE2__) || defined(__ARM_NEON)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool whole_lanes = true;
-#else
-constexpr bool whole_lanes = false;
-#endif
-
 // Sixteen bytes, compared and combined lane by lane; a comparison gives FFh
 // in each lane where it holds. Passed by reference: a target without such
 // registers would pass them otherwise.
 using byte_lanes = unsigned char __attribute__((vector_size(16)));
+
+// The program's one choice made by the compiler's own macros: SSE2, which
+// every x86-64 has. Elsewhere, as on the 386 that DOS runs on, the compiler
+// would take the lanes a byte at a time, slower than the plain code its
+// callers use then.
+#if defined(__SSE2__)
+constexpr bool whole_lanes = true;
+// The lanes of `mask` that are not zero, as the bits of a number from the
+// lowest, lane 0.
+inline unsigned lane_bits(const byte_lanes& mask) {
+  using char_lanes = char __attribute__((vector_size(16)));
+  return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<char_lanes>(mask)));
+}
+#else
+constexpr bool whole_lanes = false;
+inline unsigned lane_bits(const byte_lanes&) {
+  return 0;
+}
+#endif
 
 inline void load_lanes(const char* bytes, byte_lanes& lanes) {
   std::memcpy(&lanes, bytes, sizeof lanes);
@@ -27,20 +36,8 @@ inline void load_lanes(const char* bytes, byte_lanes& lanes) {
 
 // The first lane of `mask` that is not zero; 16 for none.
 inline unsigned first_lane(const byte_lanes& mask) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &mask, sizeof halves);
-  if (halves[0] != 0) return static_cast<unsigned>(__builtin_ctzll(halves[0])) / 8;
-  if (halves[1] != 0) return 8 + static_cast<unsigned>(__builtin_ctzll(halves[1])) / 8;
-  return 16;
-}
-
-// The lanes of `mask` that are not zero, as the top bit of each byte of two
-// words, lanes 0 to 7 in the first, from its lowest byte: for lanes taken
-// one by one, each found by counting the zero bits below it.
-inline void lane_marks(const byte_lanes& mask, std::uint64_t (&marks)[2]) {
-  std::memcpy(marks, &mask, sizeof marks);
-  marks[0] &= 0x8080808080808080U;
-  marks[1] &= 0x8080808080808080U;
+  const unsigned bits = lane_bits(mask);
+  return bits != 0 ? static_cast<unsigned>(__builtin_ctz(bits)) : 16;
 }
 
 // The first `c` among the `size` bytes at `bytes`, or null: for a few

@@ -226,15 +226,12 @@ std::size_t manual_reader::frame_lines_end(std::size_t pos) const {
   for (std::size_t at = pos; whole_lanes && end_ - at >= 16; at += 16) {
     byte_lanes lanes;
     load_lanes(block + at, lanes);
-    std::uint64_t marks[2];
-    lane_marks(reinterpret_cast<byte_lanes>(lanes == '\n'), marks);
-    for (std::size_t half = 0; half != 2; ++half) {
-      for (std::uint64_t m = marks[half]; m != 0; m &= m - 1) {
-        const std::size_t lf = at + half * 8 + static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
-        if (lf - pos >= line_chars) return pos;
-        pos = lf + 1;
-        if (!frame_keywords_at(block + pos, limit)) return pos;
-      }
+    for (unsigned bits = lane_bits(reinterpret_cast<byte_lanes>(lanes == '\n')); bits != 0;
+         bits &= bits - 1) {
+      const std::size_t lf = at + static_cast<unsigned>(__builtin_ctz(bits));
+      if (lf - pos >= line_chars) return pos;
+      pos = lf + 1;
+      if (!frame_keywords_at(block + pos, limit)) return pos;
     }
     if (at + 16 - pos >= line_chars) return pos;  // a long line: its chunks are counted
   }
