@@ -40,6 +40,15 @@ inline unsigned first_lane(const byte_lanes& mask) {
   return bits != 0 ? static_cast<unsigned>(__builtin_ctz(bits)) : 16;
 }
 
+// How many lanes `bits` (as lane_bits gives them) holds: counted by halves,
+// as a target without a counting instruction would call a function for it.
+inline unsigned lane_count(unsigned bits) {
+  bits -= bits >> 1 & 0x5555U;
+  bits = (bits & 0x3333U) + (bits >> 2 & 0x3333U);
+  bits = (bits + (bits >> 4)) & 0x0F0FU;
+  return (bits + (bits >> 8)) & 0x1FU;
+}
+
 // The first `c` among the `size` bytes at `bytes`, or null: for a few
 // bytes, where a call of memchr would cost more than the search.
 inline const char* find_near(const char* bytes, char c, std::size_t size) {

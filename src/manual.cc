@@ -387,7 +387,34 @@ void manual_reader::move_to_line_of(std::size_t at) {
 bool manual_reader::skip_rest_of_chunk(std::size_t room) {
   // CRs take up bytes but no room: each one found widens the stretch by a
   // byte. A line feed within the room ends the chunk, and so does its end.
+  // Sixteen bytes a step where the target can, CRs and line feeds found
+  // together; one memchr a CR otherwise, and at the block's end.
   std::size_t at = pos_;
+  for (; whole_lanes && end_ - at >= 16; at += 16) {
+    byte_lanes lanes;
+    load_lanes(block_ + at, lanes);
+    const unsigned lfs = lane_bits(reinterpret_cast<byte_lanes>(lanes == '\n'));
+    unsigned taken = ~lane_bits(reinterpret_cast<byte_lanes>(lanes == '\r')) & 0xFFFFU;
+    if (lfs != 0) {
+      const unsigned lf = static_cast<unsigned>(__builtin_ctz(lfs));
+      taken &= (1U << lf) - 1;
+      if (lane_count(taken) < room) {
+        pos_ = at + lf + 1;
+        column_ = 0;
+        return true;
+      }
+    }
+    const std::size_t count = lane_count(taken);
+    if (count >= room) {
+      // The chunk ends after the room-th character here.
+      for (std::size_t n = 1; n != room; ++n)
+        taken &= taken - 1;
+      pos_ = at + static_cast<unsigned>(__builtin_ctz(taken)) + 1;
+      column_ = 0;
+      return true;
+    }
+    room -= count;
+  }
   for (;;) {
     const std::size_t span = std::min(end_ - at, room);
     const std::size_t lf = next_place('\n', at, line_feed_);
