@@ -252,6 +252,10 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
       // 99 characters without a line feed, and what follows in the next chunk.
       "*" + x98 + "*Z\n*" + x98 + "Z*a\n",
       "*" + x98.substr(1) + "ZE\n*" + x98 + "\n*Z\n",
+      // A star inside a chunk, and the next chunk's star right after its
+      // 99th character, CRs among them or not.
+      "x*" + std::string(97, 'y') + "*Z\n*a\n",
+      "x*\r" + std::string(50, 'y') + "\r\r" + std::string(47, 'y') + "*Z\r\n*a\r\n",
       // Long stretches without a line feed before a star.
       std::string(700, 'x') + "\n" + std::string(300, 'y') + "*Z\n" + std::string(1200, 'w') +
           "\r\r*a\n*Z\n",
