@@ -1,6 +1,7 @@
 // Benchmarks of the manual reader and of whole lookups, in memory.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,26 @@ void lookup_star_lines_many_keys(benchmark::State& state) {
 BENCHMARK(lookup_star_lines_many_keys)
     ->ArgsProduct({{1, 2, 3}, {1, 4, 12, 40}})
     ->Unit(benchmark::kMillisecond);
+
+// A word list's worth of keys, b0001 to b<range(1)>, whose letter b every
+// bullet holds twice; and four random words, whose seldomest letters
+// bullets hold.
+void lookup_star_lines_word_list(benchmark::State& state) {
+  std::vector<std::string> keys;
+  for (int i = 1; i <= state.range(1); ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "b%04d", i);
+    keys.emplace_back(key);
+  }
+  lookup_star_lines(state, keys);
+}
+void lookup_star_lines_random_words(benchmark::State& state) {
+  lookup_star_lines(state, {"xlzwxuq", "oyhub", "dlphmr", "shaxg"});
+}
+BENCHMARK(lookup_star_lines_word_list)
+    ->ArgsProduct({{1, 3}, {128, 10000}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(lookup_star_lines_random_words)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 //   make_manual BYTES crlf|lf [LAYOUT] > zelman.txt
 //
 // LAYOUT is one of sections (the default), bullets, stars, boxes, zeros,
-// one_line, cr_only, stars_98 and stars_99 (manual_generator.h).
+// one_line, cr_only, stars_98, stars_99 and frames (manual_generator.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv) {
   using manual_generator::layout;
-  const char* const names[] = {"sections", "bullets", "stars",    "boxes",   "zeros",
-                               "one_line", "cr_only", "stars_98", "stars_99"};
+  const char* const names[] = {"sections", "bullets", "stars",    "boxes",    "zeros",
+                               "one_line", "cr_only", "stars_98", "stars_99", "frames"};
   const int name_count = sizeof names / sizeof names[0];
   int kind = argc == 3 ? 0 : -1;
   for (int i = 0; argc == 4 && i != name_count; ++i) {

@@ -44,6 +44,7 @@ enum class layout {
   cr_only,   // the sections' text with a CR for every line end
   stars_98,  // bullets of 98 characters before their line end
   stars_99,  // bullets of 99 characters before their line end
+  frames,    // frame lines alone
 };
 
 // Calls `write(text)` with successive pieces of a manual until `size` bytes
@@ -80,6 +81,8 @@ void generate(unsigned long long size, bool crlf, Write write, layout kind = lay
           text += line + line_end;
         } else if (kind == layout::stars) {
           text += "*" + line_end;
+        } else if (kind == layout::frames) {
+          text += frame + line_end;
         } else {
           text += frame + line_end + "* TOPIC" + std::to_string(n) + " FILE OPEN * Section " +
                   std::to_string(n) + line_end + frame + line_end;

@@ -14,7 +14,9 @@
 #include "console.h"
 #include "fake_host.h"
 #include "golden.h"
+#include "key_filter.h"
 #include "lookup.h"
+#include "manual.h"
 #include "plain_lookup.h"
 
 namespace {
@@ -77,6 +79,41 @@ void run(outcome& o, const std::vector<std::string>& keys, std::size_t first_for
   std::vector<char> block(block_size);
   o.status = lookup_main(args.argc(), args.argv(), o.host, path_syntax{"/", '/', "/", nullptr},
                          {block.data(), block.size()}, static_cast<int>(first_form) + 1);
+}
+
+// The key filter alone, on every chunk of the manual: the keys, the key
+// bytes cut into texts of three (more bytes to seek than are sought alone),
+// and past what the filter holds when `many`; its answer is the plain
+// search's from the place a reader would begin at.
+void check_filter(const std::string& manual, std::vector<std::string> texts,
+                  const std::string& key_bytes, bool many) {
+  for (std::size_t at = 0; at + 3 <= key_bytes.size(); at += 3)
+    texts.push_back(key_bytes.substr(at, 3));
+  for (std::size_t i = 0; many && i != key_filter::texts_held; ++i)
+    texts.push_back("\x7f\x7f" + std::to_string(i));
+  std::vector<const char*> pointers;
+  for (const std::string& text : texts) {
+    if (text.empty() || text.find('\0') != std::string::npos) return;
+    pointers.push_back(text.c_str());
+  }
+  const key_filter filter(pointers.data(), static_cast<int>(pointers.size()));
+  check(filter.sifts(), "texts not empty are sifted");
+  for (const std::string& chunk : plain_chunk_bytes(manual)) {
+    bool plain = false;
+    for (const std::string& text : texts) {
+      plain = plain || (text.find('\r') == std::string::npos && text.size() < line_chars &&
+                        plain_upper(chunk).find(plain_upper(text)) != std::string::npos);
+    }
+    std::size_t from = 0;
+    if (filter.seeks_pairs()) {
+      from = filter.next_pair(chunk.data(), chunk.size(), 0);
+    } else {
+      while (from != chunk.size() && !filter.wanted(chunk[from]))
+        ++from;
+    }
+    check(filter.holds_text(chunk.data(), chunk.size(), from) == plain,
+          "the key filter finds what the plain search finds");
+  }
 }
 
 }  // namespace
@@ -243,5 +280,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i + 1 < to_file.host.stdout_writes.size(); ++i) {
     check(to_file.host.stdout_writes[i] == output_block_size, "files get whole blocks");
   }
+  check_filter(manual, keys, key_bytes, rows % 4 == 0);
   return 0;
 }

@@ -3,6 +3,7 @@
 // memcpy and memset of itself too), and the deletion a class with a virtual
 // destructor refers to.
 #include <cstddef>
+#include <new>
 
 extern "C" {
 
@@ -80,10 +81,15 @@ std::size_t strspn(const char* text, const char* accept) {
 
 }  // extern "C"
 
-// A virtual destructor's deleting form refers to the sized one, which
+// DOS gives no memory beyond the segment: the one request there is, the
+// key filter's for more keys than the command tail can hold, gets none.
+// A virtual destructor's deleting form refers to the sized deletion, which
 // comes with the plain one; nothing is ever allocated, so nothing is ever
 // deleted.
-// NOLINTBEGIN(cert-dcl54-cpp): there is no operator new to match.
+void* operator new(std::size_t, const std::nothrow_t&) noexcept {
+  return nullptr;
+}
+// NOLINTBEGIN(cert-dcl54-cpp): the only operator new takes no size to match.
 void operator delete(void*) noexcept {}
 void operator delete(void*, std::size_t) noexcept {}
 // NOLINTEND(cert-dcl54-cpp)

@@ -81,7 +81,9 @@ bool scan(manual_reader& reader, console& con, char* const* keys, int key_count,
   }
   // The keyword text is the line upper-cased, so a star line in which no key
   // occurs, letter case aside, matches none.
-  if (keys_lie_past_the_star(keys, key_count)) reader.pass_over_star_lines_without(keys, key_count);
+  const bool past_star = keys_lie_past_the_star(keys, key_count);
+  const key_filter filter(keys, past_star ? key_count : 0);
+  if (past_star) reader.pass_over_star_lines_without(filter);
   line_buffer line;
   // The keyword text of `line`; once it has matched, its buffer takes the
   // line after the heading.

@@ -260,7 +260,7 @@ TEST(lookup, matches_the_plain_scan_on_random_manuals) {
     // so that star lines are still passed over, or more than the reader
     // keeps in itself, which a large block keeps at its end.
     const bool many = round % 4 == 0;
-    const std::size_t key_count = round % 20 < 2 ? manual_reader::texts_kept + 1 + random() % 9
+    const std::size_t key_count = round % 20 < 2 ? key_filter::texts_held + 1 + random() % 9
                                   : many         ? 4 + random() % 40
                                                  : 1 + random() % 3;
     const std::vector<std::string>& choices =

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <new>
 
+#include "byte_lanes.h"
 #include "manual_source.h"
 
 namespace {
@@ -61,42 +61,15 @@ std::size_t count_byte(const char* p, char c, std::size_t size) {
 // one that is neither a line end nor a zero. Bytes beyond the block, or a CR
 // that would be dropped, leave it to the full reading.
 bool frame_keywords_at(const char* star, const char* limit) {
-  return limit - star > 2 && star[2] == '*' && star[1] != '\n' && star[1] != '\r' &&
-         star[1] != '\0';
-}
-
-// The upper-case form of an ASCII letter a to z; every other byte as it is.
-char ascii_upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Six bits of a byte, the same for both cases of a letter: all but bit 5
-// (the case) and bit 7. Letters, digits and blanks each have their own;
-// other bytes may share one, which costs only a closer look.
-unsigned six_of(unsigned char c) {
-  return (c & 0x1FU) | (c >> 1 & 0x20U);
-}
-
-// The lower-case form of an ASCII letter A to Z; every other byte as it is.
-char lower_case(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// How often a byte stands in English text, higher for more often: letters
-// by their frequency, blanks, line feeds and stars (every star line has
-// one) most often of all.
-int commonness(char c) {
-  static const char letters[] = "zqxjkvbpygfwmucldrhsnioate";
-  c = ascii_upper(c);
-  for (int i = 0; letters[i] != '\0'; ++i) {
-    if (ascii_upper(letters[i]) == c) return i + 1;
-  }
-  if (c == ' ' || c == '\n' || c == '*') return 100;
-  if (c >= '0' && c <= '9') return 13;  // as often as 'm'
-  return 4;                             // other marks and bytes above 7Fh: as seldom as 'k'
+  return limit - star > 2 && star[0] == '*' && star[2] == '*' && star[1] != '\n' &&
+         star[1] != '\r' && star[1] != '\0';
 }
 
 }  // namespace
+
+char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool manual_reader::refill() {
   pos_ = end_ = 0;
@@ -191,6 +164,8 @@ bool manual_reader::skip_to_star_chunk() {
   // manual, so look for the next one and work out whether a chunk begins
   // there, rather than walking every line.
   while (pos_ != end_ || refill()) {
+    if (pass_over_frames_ && column_ == 0) pos_ = frame_lines_end(pos_);
+    if (pos_ == end_) continue;
     move_to_chunk_with_star();
     const char* const begin = block_ + pos_;
     const char* const limit = block_ + end_;
@@ -219,7 +194,7 @@ bool manual_reader::skip_to_star_chunk() {
       if (!skip_rest_of_chunk(line_chars)) take_chunk(nullptr);
       continue;
     }
-    if (!only_wanted_) return true;
+    if (filter_ == nullptr) return true;
     // A star chunk that the block holds whole is judged where it stands:
     // without a byte looked for, or with one but no text, it is passed over,
     // and so is every line up to the one that holds the next byte looked
@@ -238,6 +213,36 @@ bool manual_reader::skip_to_star_chunk() {
     move_to_line_of(next_wanted(pos_));
   }
   return false;
+}
+
+std::size_t manual_reader::frame_lines_end(std::size_t pos) const {
+  // Frame lines often follow one another, each of them shorter than a
+  // chunk: its line feed, found within line_chars bytes, ends it whatever
+  // CRs stand before. The line feeds are found sixteen bytes a step, apart
+  // from the lines they end, so that one step need not wait for the last.
+  const char* const block = block_;
+  const char* const limit = block_ + end_;
+  if (!frame_keywords_at(block + pos, limit)) return pos;
+  for (std::size_t at = pos; whole_lanes && end_ - at >= 16; at += 16) {
+    byte_lanes lanes;
+    load_lanes(block + at, lanes);
+    for (unsigned bits = lane_bits(reinterpret_cast<byte_lanes>(lanes == '\n')); bits != 0;
+         bits &= bits - 1) {
+      const std::size_t lf = at + static_cast<unsigned>(__builtin_ctz(bits));
+      if (lf - pos >= line_chars) return pos;
+      pos = lf + 1;
+      if (!frame_keywords_at(block + pos, limit)) return pos;
+    }
+    if (at + 16 - pos >= line_chars) return pos;  // a long line: its chunks are counted
+  }
+  // The block's last bytes, or every line where vectors would not pay.
+  do {
+    const char* const lf =
+        find_near(block + pos, '\n', std::min(end_ - pos, std::size_t{line_chars}));
+    if (lf == nullptr) return pos;
+    pos = static_cast<std::size_t>(lf - block) + 1;
+  } while (frame_keywords_at(block + pos, limit));
+  return pos;
 }
 
 void manual_reader::move_to_chunk_with_star() {
@@ -285,40 +290,84 @@ manual_reader::answer manual_reader::texts_in_chunk(const char* star, const char
     if (end != star + 1 && end[-1] == '\r') --end;
   }
   const auto size = static_cast<std::size_t>(end - star - 1);
-  if (texts_hold_line_feed_ || find_byte(star + 1, '\r', size) != nullptr) return answer::unsure;
-  return holds_text(star + 1, size, static_cast<std::size_t>(wanted - star - 1)) ? answer::yes
-                                                                                 : answer::no;
+  if (filter_->holds_line_feed() || find_byte(star + 1, '\r', size) != nullptr) {
+    return answer::unsure;
+  }
+  // The pair found may begin at the line end, after the bytes.
+  const auto from = std::min(size, static_cast<std::size_t>(wanted - star - 1));
+  return filter_->holds_text(star + 1, size, from) ? answer::yes : answer::no;
 }
 
 std::size_t manual_reader::next_wanted(std::size_t from) {
-  if (!sought_alone_) {
-    // Many bytes: one pass through the table, four bytes a step.
+  bool searched = false;
+  if (seek_pairs_) {
     if (sought_from_[0] > from || from > found_at_[0]) {
-      const auto* p = reinterpret_cast<const unsigned char*>(block_ + from);
-      const auto* const end = reinterpret_cast<const unsigned char*>(block_ + end_);
-      while (end - p >= 4 && !(wanted_[p[0]] || wanted_[p[1]] || wanted_[p[2]] || wanted_[p[3]]))
-        p += 4;
-      while (p != end && !wanted_[*p])
-        ++p;
       sought_from_[0] = from;
-      found_at_[0] = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - block_);
+      found_at_[0] = filter_->next_pair(block_, end_, from);
+      searched = true;
     }
-    return found_at_[0];
+    if (!searched || !stops_often(from)) return found_at_[0];
+    // Pairs on most lines too (CRs that end no line, say): the bytes
+    // again, from here on.
+    seek_pairs_ = false;
+    std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
   }
   std::size_t nearest = end_;
-  for (std::size_t i = 0; i != alone_count_; ++i) {
+  const std::size_t alone_count = filter_->alone_count();
+  if (alone_count == 0) {
+    // Many bytes: one pass through the table, four bytes a step.
+    if (sought_from_[0] > from || from > found_at_[0]) {
+      const char* p = block_ + from;
+      const char* const end = block_ + end_;
+      const key_filter& f = *filter_;
+      while (end - p >= 4 &&
+             !(f.wanted(p[0]) || f.wanted(p[1]) || f.wanted(p[2]) || f.wanted(p[3])))
+        p += 4;
+      while (p != end && !f.wanted(*p))
+        ++p;
+      sought_from_[0] = from;
+      found_at_[0] = static_cast<std::size_t>(p - block_);
+      searched = true;
+    }
+    nearest = found_at_[0];
+  }
+  for (std::size_t i = 0; i != alone_count; ++i) {
     if (sought_from_[i] > from || from > found_at_[i]) {
-      const char* const p = find_byte(block_ + from, alone_[i], end_ - from);
+      const char* const p = find_byte(block_ + from, filter_->alone()[i], end_ - from);
       sought_from_[i] = from;
       found_at_[i] = p != nullptr ? static_cast<std::size_t>(p - block_) : end_;
+      searched = true;
     }
     nearest = std::min(nearest, found_at_[i]);
+  }
+  // Bytes that stand on most lines stop the search too often: from then on
+  // the places where a pair of a text may begin are sought instead, each
+  // byte looked at once, as fast whether the bytes are common or not, but
+  // slower than memchr finding a seldom one. Manuals are alike from one
+  // block to the next, so the choice holds on into the next blocks.
+  if (searched && filter_->seeks_pairs() && stops_often(from)) {
+    seek_pairs_ = true;
+    std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
+    return next_wanted(from);
   }
   return nearest;
 }
 
+bool manual_reader::stops_often(std::size_t from) {
+  // Counted from the block's start, or from the last change of search.
+  constexpr std::size_t stops_first = 16;
+  constexpr std::size_t bytes_per_stop = 256;
+  if (from < stops_from_) stops_from_ = from;
+  if (++stops_ < stops_first || from - stops_from_ >= stops_ * bytes_per_stop) return false;
+  stops_ = 0;
+  stops_from_ = from;
+  return true;
+}
+
 void manual_reader::forget_wanted() {
   std::fill(std::begin(sought_from_), std::end(sought_from_), static_cast<std::size_t>(-1));
+  stops_ = 0;
+  stops_from_ = 0;
   line_feed_ = cr_ = known_place{};
   line_sought_for_ = static_cast<std::size_t>(-1);
 }
@@ -338,7 +387,34 @@ void manual_reader::move_to_line_of(std::size_t at) {
 bool manual_reader::skip_rest_of_chunk(std::size_t room) {
   // CRs take up bytes but no room: each one found widens the stretch by a
   // byte. A line feed within the room ends the chunk, and so does its end.
+  // Sixteen bytes a step where the target can, CRs and line feeds found
+  // together; one memchr a CR otherwise, and at the block's end.
   std::size_t at = pos_;
+  for (; whole_lanes && end_ - at >= 16; at += 16) {
+    byte_lanes lanes;
+    load_lanes(block_ + at, lanes);
+    const unsigned lfs = lane_bits(reinterpret_cast<byte_lanes>(lanes == '\n'));
+    unsigned taken = ~lane_bits(reinterpret_cast<byte_lanes>(lanes == '\r')) & 0xFFFFU;
+    if (lfs != 0) {
+      const unsigned lf = static_cast<unsigned>(__builtin_ctz(lfs));
+      taken &= (1U << lf) - 1;
+      if (lane_count(taken) < room) {
+        pos_ = at + lf + 1;
+        column_ = 0;
+        return true;
+      }
+    }
+    const std::size_t count = lane_count(taken);
+    if (count >= room) {
+      // The chunk ends after the room-th character here.
+      for (std::size_t n = 1; n != room; ++n)
+        taken &= taken - 1;
+      pos_ = at + static_cast<unsigned>(__builtin_ctz(taken)) + 1;
+      column_ = 0;
+      return true;
+    }
+    room -= count;
+  }
   for (;;) {
     const std::size_t span = std::min(end_ - at, room);
     const std::size_t lf = next_place('\n', at, line_feed_);
@@ -365,176 +441,16 @@ bool manual_reader::read_star_line(line_buffer& line) {
     // The few lines that skip_to_star_chunk cannot judge from the block
     // alone (a CR inside, the block's end, a long line) are judged here.
     if (pass_over_frames_ && line[1] != '\0' && line[2] == '*') continue;
-    if (only_wanted_ && !known && !holds_text(line + 1, size - 1)) continue;
+    if (filter_ != nullptr && !known && !filter_->holds_text(line + 1, size - 1)) continue;
     return true;
   }
   return false;
 }
 
-std::size_t manual_reader::keep_room(std::size_t count) {
-  if (count <= texts_kept) return texts_kept;
-  // The block's last quarter, where the reader has one to spare; the
-  // records begin at a place fit for them.
-  const std::size_t heads_size = pair_heads * sizeof(std::uint16_t);
-  if (block_size_ / 4 <= heads_size) return texts_kept;
-  const std::size_t fit =
-      std::min({count, most_kept, (block_size_ / 4 - heads_size) / sizeof(kept_text)});
-  if (fit <= texts_kept) return texts_kept;
-  std::size_t at = block_size_ - fit * sizeof(kept_text) - heads_size;
-  at -= reinterpret_cast<std::uintptr_t>(block_ + at) % alignof(kept_text);
-  if (at < end_) return texts_kept;  // bytes read already lie there
-  kept_ = reinterpret_cast<kept_text*>(block_ + at);
-  heads_ = new (block_ + at + fit * sizeof(kept_text)) std::uint16_t[pair_heads]();
-  heads_by_pair_ = true;
-  block_size_ = at;
-  return fit;
-}
-
-void manual_reader::pass_over_star_lines_without(const char* const* texts, int count) {
-  // Bytes are sought alone while few; past bytes_sought_alone, through the
-  // table alone.
-  char alone[bytes_sought_alone];
-  std::size_t alone_count = 0;
-  bool many = false;
-  const auto want = [&](char c) {
-    auto& wanted = wanted_[static_cast<unsigned char>(c)];
-    if (wanted) return;
-    wanted = true;
-    if (alone_count == bytes_sought_alone) many = true;
-    if (!many) alone[alone_count++] = c;
-  };
-  for (int i = 0; i < count; ++i) {
-    if (*texts[i] == '\0') return;  // it occurs everywhere: nothing changes
-  }
-  std::size_t kept = 0;
-  const std::size_t room = keep_room(static_cast<std::size_t>(count));
-  unkept_from_ = count;
-  for (int i = 0; i < count; ++i) {
-    const char* const text = texts[i];
-    std::size_t seldomest = 0;
-    std::size_t size = 0;
-    bool cr = false;
-    for (; text[size] != '\0'; ++size) {
-      if (commonness(text[size]) < commonness(text[seldomest])) seldomest = size;
-      texts_hold_line_feed_ = texts_hold_line_feed_ || text[size] == '\n';
-      cr = cr || text[size] == '\r';
-    }
-    // A chunk holds no CR, and at most line_chars - 1 bytes after its star:
-    // such texts never occur there.
-    if (cr || size >= line_chars) continue;
-    const char upper = ascii_upper(text[seldomest]);
-    want(upper);
-    want(lower_case(upper));
-    if (kept == room) {
-      unkept_from_ = std::min(unkept_from_, i);
-      continue;
-    }
-    if (size == 1) {
-      single_[static_cast<unsigned char>(upper)] = true;
-      single_[static_cast<unsigned char>(lower_case(upper))] = true;
-      any_single_ = true;
-      continue;
-    }
-    const std::size_t anchor = seldomest + 1 < size ? seldomest : seldomest - 1;
-    const auto first = static_cast<unsigned char>(ascii_upper(text[anchor]));
-    pair_rows_[six_of(first)] |= std::uint64_t{1}
-                                 << six_of(static_cast<unsigned char>(text[anchor + 1]));
-    const std::size_t head =
-        heads_by_pair_
-            ? std::size_t{six_of(first)} << 6 | six_of(static_cast<unsigned char>(text[anchor + 1]))
-            : first;
-    new (&kept_[kept]) kept_text{text, static_cast<unsigned char>(size),
-                                 static_cast<unsigned char>(anchor), heads_[head]};
-    ++kept;
-    heads_[head] = static_cast<std::uint16_t>(kept);
-    if (!heads_by_pair_) {
-      heads_[static_cast<unsigned char>(lower_case(static_cast<char>(first)))] =
-          static_cast<std::uint16_t>(kept);
-    }
-  }
-  std::copy_n(alone, alone_count, alone_);
-  alone_count_ = alone_count;
-  sought_alone_ = !many;
-  texts_ = texts;
-  text_count_ = count;
-  only_wanted_ = true;
+void manual_reader::pass_over_star_lines_without(const key_filter& filter) {
+  if (!filter.sifts()) return;
+  filter_ = &filter;
   forget_wanted();
-}
-
-namespace {
-
-// Whether `text` (`size` bytes) stands at `at`, ASCII letter case aside.
-bool text_at(const char* at, const char* text, std::size_t size) {
-  std::size_t n = 0;
-  while (n != size && ascii_upper(at[n]) == ascii_upper(text[n]))
-    ++n;
-  return n == size;
-}
-
-}  // namespace
-
-bool manual_reader::kept_text_from(const char* bytes, std::size_t size, std::size_t at) const {
-  const auto* const b = reinterpret_cast<const unsigned char*>(bytes);
-  const std::size_t head =
-      heads_by_pair_ ? std::size_t{six_of(b[at])} << 6 | six_of(b[at + 1]) : b[at];
-  for (unsigned k = heads_[head]; k != 0;) {
-    const kept_text& kept = kept_[k - 1];
-    k = kept.next;
-    if (at < kept.anchor || size - (at - kept.anchor) < kept.size) continue;
-    if (text_at(bytes + (at - kept.anchor), kept.text, kept.size)) return true;
-  }
-  return false;
-}
-
-bool manual_reader::holds_text(const char* bytes, std::size_t size, std::size_t from) const {
-  const auto* const b = reinterpret_cast<const unsigned char*>(bytes);
-  const auto marked = [&](std::size_t at) {
-    return (pair_rows_[six_of(b[at])] >> six_of(b[at + 1]) & 1U) != 0;
-  };
-  if (sought_alone_) {
-    // Few bytes looked for: memchr finds each place of each, and the two
-    // pairs around it are tried.
-    for (std::size_t n = 0; n != alone_count_; ++n) {
-      for (const char* p = bytes + from;
-           (p = find_byte(p, alone_[n], static_cast<std::size_t>(bytes + size - p))) != nullptr;
-           ++p) {
-        const auto i = static_cast<std::size_t>(p - bytes);
-        if (single_[b[i]]) return true;
-        if (i != 0 && marked(i - 1) && kept_text_from(bytes, size, i - 1)) return true;
-        if (i + 1 < size && marked(i) && kept_text_from(bytes, size, i)) return true;
-      }
-    }
-    return unkept_in(bytes, size);
-  }
-  if (any_single_) {
-    for (std::size_t i = from; i < size; ++i) {
-      if (single_[b[i]]) return true;
-    }
-  }
-  // Many bytes looked for: every pair from the first of them on is tried, the
-  // row of each byte carried to the next. A kept text's pair holds its byte
-  // looked for, so it begins at most one byte before the first of them.
-  std::size_t i = from != 0 ? from - 1 : 0;
-  if (i + 1 >= size) return unkept_in(bytes, size);
-  std::uint64_t row = pair_rows_[six_of(b[i])];
-  for (; i + 1 < size; ++i) {
-    const unsigned second = six_of(b[i + 1]);
-    if ((row >> second & 1U) != 0 && kept_text_from(bytes, size, i)) return true;
-    row = pair_rows_[second];
-  }
-  return unkept_in(bytes, size);
-}
-
-bool manual_reader::unkept_in(const char* bytes, std::size_t size) const {
-  // The texts not kept, each sought plainly.
-  for (int t = unkept_from_; t < text_count_; ++t) {
-    const char* const text = texts_[t];
-    const std::size_t text_size = std::strlen(text);
-    for (std::size_t at = 0; text_size <= size && at <= size - text_size; ++at) {
-      if (text_at(bytes + at, text, text_size)) return true;
-    }
-  }
-  return false;
 }
 
 bool is_frame_line(const char* line) {

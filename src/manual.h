@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "key_filter.h"
+
 class manual_source;
 
 // A line as the program handles it: at most line_chars characters and a
@@ -63,23 +65,13 @@ class manual_reader {
   // keys cannot match that text. Most star lines are frame lines.
   void pass_over_frames() { pass_over_frames_ = true; }
 
-  // From now on read_star_line also passes over the star lines in none of
-  // which one of the `count` texts occurs after the star, ASCII letter case
-  // aside, and the chunk's bytes after a zero byte counted too: for a
-  // lookup whose keys can match a heading only there. The texts must stay
-  // as they are while the reader is used; any number of them may be given.
-  // The reader looks for the byte of each text seldomest in English, and
-  // judges a star line where it stands in the block whenever it can.
-  void pass_over_star_lines_without(const char* const* texts, int count);
-  // Up to this many different bytes looked for are each sought with memchr;
-  // more are sought together through a table, in one pass.
-  static constexpr std::size_t bytes_sought_alone = 8;
-  // The texts whose size and byte looked for are worked out once, kept in
-  // the reader itself: more than the command line of DOS can give. Past
-  // them, a reader keeps texts at the end of its block, in at most a quarter
-  // of it, which it then reads with no more; those after that are worked
-  // out anew at each star line that holds a byte looked for.
-  static constexpr std::size_t texts_kept = 128;
+  // From now on read_star_line also passes over the star lines in which
+  // `filter` finds none of its texts after the star, the chunk's bytes after
+  // a zero byte counted too: for a lookup whose keys can match a heading
+  // only there. The filter must live while the reader is used. The reader
+  // looks for the filter's bytes in the block, and judges a star line where
+  // it stands whenever it can.
+  void pass_over_star_lines_without(const key_filter& filter);
 
  private:
   // Takes the chunk that begins at the current position, copying it to
@@ -91,23 +83,20 @@ class manual_reader {
   // Moves past the current chunk, of which at most `room` characters are
   // left, when the block holds its end; false, not moving, otherwise.
   bool skip_rest_of_chunk(std::size_t room);
-  // The first wanted byte of the block at or after `from`; end_ if none.
+  // The first byte of the block at or after `from` that is looked for, or
+  // where the filter seeks pairs, that begins a pair it seeks; end_ if none.
   std::size_t next_wanted(std::size_t from);
+  // Counts a search of next_wanted that began at `from`; true when such
+  // searches have stopped more often than bytes looked for in most text.
+  bool stops_often(std::size_t from);
   // Drops what is known of places in the block, for a new one.
   void forget_wanted();
   // Moves to the start of the line that holds the block's byte `at` (end_
   // for the block's last line), when a line feed stands between.
   void move_to_line_of(std::size_t at);
-  // Whether one of the texts occurs in the `size` bytes at `bytes`, where
-  // no byte looked for stands before bytes[from].
-  bool holds_text(const char* bytes, std::size_t size, std::size_t from = 0) const;
-  // Whether a kept text whose pair begins at bytes[at] stands there.
-  bool kept_text_from(const char* bytes, std::size_t size, std::size_t at) const;
-  // Makes room for `count` kept texts, at the block's end where they are
-  // more than the reader holds; returns how many fit.
-  std::size_t keep_room(std::size_t count);
-  // Whether one of the texts not kept occurs there.
-  bool unkept_in(const char* bytes, std::size_t size) const;
+  // Where the frame lines from `pos`, a chunk's start, that the block holds
+  // whole end.
+  std::size_t frame_lines_end(std::size_t pos) const;
   // Moves over the chunks of a long stretch without line ends that do not
   // begin with a star.
   void move_to_chunk_with_star();
@@ -130,14 +119,14 @@ class manual_reader {
   std::size_t characters_after_line_feed(std::size_t from, std::size_t to, bool* found);
   // Whether one of the texts occurs in the star chunk from `star` to `end`
   // (its end as chunk_end_at gives it), after the star, where `wanted` is
-  // its first byte looked for; unsure when CRs in it would have to be
-  // dropped first, or a text holds a line feed.
+  // what next_wanted found first in it; unsure when CRs in it would have to
+  // be dropped first, or a text holds a line feed.
   enum class answer { no, yes, unsure };
   answer texts_in_chunk(const char* star, const char* end, const char* wanted) const;
 
   manual_source& source_;
   char* const block_;
-  std::size_t block_size_;
+  const std::size_t block_size_;
   std::size_t pos_ = 0;  // next unread byte of block_
   std::size_t end_ = 0;  // end of the valid bytes of block_
   // Characters (CRs not counted) already taken from the chunk that begins
@@ -145,52 +134,20 @@ class manual_reader {
   std::size_t column_ = 0;
   bool at_end_ = false;  // no more blocks to read (end, error or Ctrl-Z)
   bool pass_over_frames_ = false;
-  // The texts of pass_over_star_lines_without, when it applies.
-  bool only_wanted_ = false;
-  const char* const* texts_ = nullptr;
-  int text_count_ = 0;
-  bool texts_hold_line_feed_ = false;
-  // Whether each byte is looked for: the byte of some text seldomest in
-  // English, in either letter case.
-  bool wanted_[256] = {};
-  // The texts kept. A text of one byte occurs wherever its byte does; a
-  // longer one is tried only where the two bytes from its `anchor` on
-  // stand, its byte looked for among them. pair_rows_ marks the pairs that
-  // begin some kept text: bit six_of(second) of pair_rows_[six_of(first)].
-  // For each byte, first_kept_ gives the first kept text whose anchor byte
-  // it is, in either case: 1 + its place in kept_, 0 for none; each leads to
-  // the next one with the same byte the same way.
-  struct kept_text {
-    const char* text;
-    unsigned char size;    // at most line_chars - 1, as a text in a chunk after its star
-    unsigned char anchor;  // the place in it of its pair of bytes
-    std::uint16_t next;
-  };
-  static constexpr std::size_t most_kept = 0xFFFF;
-  kept_text own_kept_[texts_kept] = {};
-  kept_text* kept_ = own_kept_;
-  std::uint16_t first_kept_[256] = {};
-  // Where texts are kept in the block, they are led to by their pair
-  // (six_of(first) * 64 + six_of(second)) rather than by its first byte,
-  // from a table of pair_heads there.
-  static constexpr std::size_t pair_heads = std::size_t{64} * 64;
-  std::uint16_t* heads_ = first_kept_;
-  bool heads_by_pair_ = false;
-  bool single_[256] = {};
-  bool any_single_ = false;
-  std::uint64_t pair_rows_[64] = {};
-  // The texts from this one on are not kept, but may occur.
-  int unkept_from_ = 0;
-  // The bytes looked for, when few enough to seek each alone.
-  bool sought_alone_ = false;
-  char alone_[bytes_sought_alone] = {};
-  std::size_t alone_count_ = 0;
-  // Known for each byte sought alone, or for all of them together: its
+  // The filter of pass_over_star_lines_without, when it applies.
+  const key_filter* filter_ = nullptr;
+  // Known for each byte sought alone, or for all of them together (or the
+  // pairs) through the filter: its
   // first place at or after sought_from_ is found_at_ (end_ for none);
   // nothing is known while sought_from_ is beyond the block. Each is sought
   // on only past where it was found.
-  std::size_t sought_from_[bytes_sought_alone] = {};
-  std::size_t found_at_[bytes_sought_alone] = {};
+  std::size_t sought_from_[key_filter::bytes_sought_alone] = {};
+  std::size_t found_at_[key_filter::bytes_sought_alone] = {};
+  // Whether the filter's pairs are sought, rather than its bytes; the
+  // searches so far in the block, from stops_from_ on.
+  bool seek_pairs_ = false;
+  std::size_t stops_ = 0;
+  std::size_t stops_from_ = 0;
   // The next line feed and CR, for long lines and files with few of them.
   known_place line_feed_;
   known_place cr_;
@@ -203,6 +160,9 @@ class manual_reader {
 
 // True when the first frame_stars characters of `line` are all '*'.
 bool is_frame_line(const char* line);
+
+// The upper-case form of an ASCII letter a to z; every other byte as it is.
+char ascii_upper(char c);
 
 // Replaces each ASCII letter a to z by its upper-case form; every other
 // byte, 0x80 to 0xFF included, stays as it is.

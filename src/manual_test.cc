@@ -114,9 +114,9 @@ chunks read_mixed(const std::string& bytes, std::size_t limit, const std::vector
   test_block block(block_size);
   manual_reader reader(h, block.get());
   if (pass_over_frames) reader.pass_over_frames();
-  if (sought != nullptr) {
-    reader.pass_over_star_lines_without(sought->data(), static_cast<int>(sought->size()));
-  }
+  const key_filter filter(sought != nullptr ? sought->data() : nullptr,
+                          sought != nullptr ? static_cast<int>(sought->size()) : 0);
+  if (sought != nullptr) reader.pass_over_star_lines_without(filter);
   chunks result;
   line_buffer line;
   for (const bool star : pattern) {
@@ -179,7 +179,7 @@ const std::vector<texts>& sought_choices() {
   static const std::vector<texts> choices = [] {
     std::vector<texts> result = {{"b"}, {"AY", "\n", "b a"}, {"y*", "Yy"}};
     result.push_back({"q", "w", "e", "r", "t", "Ya", "u", "b", "o", "p"});
-    texts many(manual_reader::texts_kept + 3, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy");
+    texts many(key_filter::texts_held + 3, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy");
     many.insert(many.end(), {"ab", "B\n", "y*a"});
     result.push_back(many);
     return result;
@@ -252,6 +252,10 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
       // 99 characters without a line feed, and what follows in the next chunk.
       "*" + x98 + "*Z\n*" + x98 + "Z*a\n",
       "*" + x98.substr(1) + "ZE\n*" + x98 + "\n*Z\n",
+      // A star inside a chunk, and the next chunk's star right after its
+      // 99th character, CRs among them or not.
+      "x*" + std::string(97, 'y') + "*Z\n*a\n",
+      "x*\r" + std::string(50, 'y') + "\r\r" + std::string(47, 'y') + "*Z\r\n*a\r\n",
       // Long stretches without a line feed before a star.
       std::string(700, 'x') + "\n" + std::string(300, 'y') + "*Z\n" + std::string(1200, 'w') +
           "\r\r*a\n*Z\n",
@@ -306,7 +310,7 @@ TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
     letter_texts.push_back(letter.c_str());
   EXPECT_EQ(read(letter_texts), b_and_c);
   // More texts than are kept, the ones that occur among the last.
-  texts many(manual_reader::texts_kept + 10, "QQ");
+  texts many(key_filter::texts_held + 10, "QQ");
   many.push_back("c");
   many.push_back("B");
   EXPECT_EQ(read(many), b_and_c);
@@ -316,6 +320,34 @@ TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
   // Texts that no chunk after its star can hold: a CR, or too long.
   const std::string too_long(line_chars, 'a');
   EXPECT_EQ(read({"b\rc", too_long.c_str()}), (chunks{"<end>", "<end>", "<end>", "<end>"}));
+  // More than eight bytes to seek, and a key whose byte looked for is its
+  // last: its pair begins before the first of them, where the line is judged.
+  const std::string frame = std::string(frame_stars, '*') + "\n";
+  const texts section_keys = {"EZ", "QA", "XA", "JA", "KA"};
+  EXPECT_EQ(
+      read_mixed(frame + "* EZ * the section\n" + frame + "body\n", static_cast<std::size_t>(-1),
+                 {true, true}, true, large_manual_block_size, &section_keys),
+      (chunks{"* EZ * the section\n", "<end>"}));
+}
+
+// A byte looked for on every line makes the reader seek the texts' pairs
+// instead, and CRs that end no line on every line make it seek the bytes
+// again: the same star lines either way, at every block size.
+TEST(manual_reader, passes_over_star_lines_alike_whether_it_seeks_bytes_or_pairs) {
+  std::string manual;
+  for (int i = 0; i != 40; ++i)
+    manual += "* xx ax xa\r\n";
+  manual += "* the bx one\r\n* b\rx\r\n";
+  for (int i = 0; i != 40; ++i)
+    manual += "* x\rx\r\n";
+  manual += "* BX last\n*xb\n*b\r\rx";
+  const texts sought = {"bx"};
+  const std::vector<bool> stars(8, true);
+  for (const std::size_t block : {std::size_t{64}, std::size_t{301}, large_manual_block_size}) {
+    EXPECT_EQ(read_mixed(manual, static_cast<std::size_t>(-1), stars, false, block, &sought),
+              reference_mixed(manual, stars, false, &sought))
+        << "a block of " << block;
+  }
 }
 
 // Runs of lines as "<N lines>", adjacent runs joined, and, when
