@@ -222,19 +222,90 @@ std::size_t character_number(const std::string& text, std::size_t at) {
   return number;
 }
 
-// A section being shown: a key found in its heading's keyword text shows it,
-// unless one of the sections being shown at its heading takes the key first.
-struct owner {
-  std::string keyword_text;
-  std::vector<owner> unless;
-  bool by_a_word;  // one of the heading's own words is such a key
-};
+// What the checker follows of the sections being shown at a line: for each
+// key, zelman shows one section at a time, the one of the first star line it
+// tested that holds the key, up to the frame line that ends it. The star
+// lines that may own a key are kept as levels: a level's first line shows a
+// key unless the level below it (the lines before it, whose frame line it
+// lies beyond) takes the key first; any later line of the level that holds
+// the key takes it. Only so many lines and levels are kept, so the memory
+// and the time a line takes are bounded; a key that only lines let go of
+// might hold is told as maybe taken.
+class section_owners {
+ public:
+  enum class answer { no, yes, maybe };
 
-bool taken(const std::string& key, const std::vector<owner>& owners) {
-  return std::any_of(owners.begin(), owners.end(), [&](const owner& o) {
-    return o.keyword_text.find(key) != std::string::npos && !taken(key, o.unless);
-  });
-}
+  // Whether a section being shown takes `key` before a line read now.
+  answer taken(const std::string& key) const { return taken_at(0, key); }
+
+  // Whether one of the lines of the newest level is found by a key of its
+  // own words.
+  bool any_by_a_word() const { return !levels_.empty() && levels_.front().by_a_word; }
+
+  // A star line that shows its own section for the keys no section being
+  // shown takes.
+  void add(const std::string& keyword_text, bool by_a_word) {
+    if (levels_.empty()) levels_.emplace_back();
+    level& l = levels_.front();
+    l.lines.push_back(keyword_text);
+    l.by_a_word = l.by_a_word || by_a_word;
+    l.last_by_a_word = by_a_word;
+    if (l.lines.size() > lines_kept) {
+      // The level's first line and its last stay: the first for what it
+      // shows, the last for a frame line that may keep it alone.
+      l.lines.erase(l.lines.begin() + 1);
+      l.lines_let_go = true;
+    }
+  }
+
+  // A frame line ends every section but the one of the last line added,
+  // which goes on beyond it: that line begins a level of its own.
+  void keep_last() {
+    if (levels_.empty() || levels_.front().lines.size() < 2) return;
+    level& l = levels_.front();
+    level kept;
+    kept.lines.push_back(std::move(l.lines.back()));
+    kept.by_a_word = l.last_by_a_word;
+    kept.last_by_a_word = l.last_by_a_word;
+    l.lines.pop_back();
+    levels_.insert(levels_.begin(), std::move(kept));
+    if (levels_.size() > levels_kept) {
+      levels_.pop_back();
+      levels_.back().below_let_go = true;
+    }
+  }
+
+  void clear() { levels_.clear(); }
+
+ private:
+  static constexpr std::size_t lines_kept = 32;
+  static constexpr std::size_t levels_kept = 8;
+
+  struct level {
+    std::vector<std::string> lines;  // keyword texts, the level's first first
+    bool by_a_word = false;
+    bool last_by_a_word = false;
+    bool lines_let_go = false;  // lines between the first and the kept ones
+    bool below_let_go = false;  // the levels under this one
+  };
+
+  answer taken_at(std::size_t l, const std::string& key) const {
+    if (l == levels_.size()) return answer::no;
+    const level& v = levels_[l];
+    for (std::size_t k = 1; k < v.lines.size(); ++k) {
+      if (v.lines[k].find(key) != std::string::npos) return answer::yes;
+    }
+    answer first = answer::no;
+    if (v.lines.front().find(key) != std::string::npos) {
+      const answer below = v.below_let_go ? answer::maybe : taken_at(l + 1, key);
+      first = below == answer::no ? answer::yes : below == answer::yes ? answer::no : answer::maybe;
+    }
+    if (first == answer::yes) return first;
+    return v.lines_let_go ? answer::maybe : first;
+  }
+
+  std::vector<level> levels_;  // the newest first
+};
 
 // The chunks of a manual as the reader gives them, in one pass: the walk
 // looks at most `behind` chunks back and `ahead` chunks on, so only so many
@@ -501,8 +572,7 @@ class checker {
   // A heading that a frame line follows but none precedes: zelman shows its
   // box all the same.
   void heading_without_frame(std::size_t i) {
-    const bool shown =
-        std::any_of(owners_.begin(), owners_.end(), [](const owner& o) { return o.by_a_word; });
+    const bool shown = owners_.any_by_a_word();
     if (shown && i != 0 && last_outside_box_ == i - 1) {
       note(chunks_[i], finding_kind::heading_without_frame,
            "heading has no frame line above it: a key found in the line before it shows it "
@@ -523,7 +593,11 @@ class checker {
       state_ = state::body;
       if (near) return;
       // Every section but the box's own ends at a frame line.
-      owners_.erase(owners_.begin(), owners_.end() - (box_owns_ ? 1 : 0));
+      if (box_owns_) {
+        owners_.keep_last();
+      } else {
+        owners_.clear();
+      }
       if (!box_findable_) return;
       if (!c.ends_line && c.zero_at == none && c.text.size() < screen_columns) {
         note(c, finding_kind::frame_without_line_end,
@@ -548,7 +622,7 @@ class checker {
     if (near || (i != 0 && last_outside_box_ == i - 1)) {
       // The frame line under a starred line outside a box closes that line's
       // makeshift box; it is shown with it, and ends every other section.
-      if (!near) owners_.erase(owners_.begin(), owners_.end() - 1);
+      if (!near) owners_.keep_last();
       state_ = heading_follows ? state::frame : state::body;
       return;
     }
@@ -608,9 +682,10 @@ class checker {
                   : ": the line alone, as it is the manual's last line" + changed;
       // Its makeshift section takes the keys found in it too.
       const std::vector<std::string> words = words_of(keyword_part(keyword_text));
-      const bool by_a_word = std::any_of(words.begin(), words.end(),
-                                         [&](const std::string& w) { return !taken(w, owners_); });
-      owners_.push_back({keyword_text, owners_, by_a_word});
+      const bool by_a_word = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+        return owners_.taken(w) == section_owners::answer::no;
+      });
+      owners_.add(keyword_text, by_a_word);
       last_outside_box_ = i;
     }
     note(c, finding_kind::star_outside_box, text);
@@ -636,9 +711,8 @@ class checker {
     check_keyword_end(c, keyword_text, part);
     check_bytes_in_keywords(c, keyword_text);
     // A key that a section being shown holds shows that section instead.
-    const std::vector<owner> taken_by = owners_;
-    add_section(c, keyword_text, part, taken_by);
-    if (box_owns_) owners_.push_back({without_line_end(keyword_text), taken_by, box_findable_});
+    add_section(c, keyword_text, part);
+    if (box_owns_) owners_.add(without_line_end(keyword_text), box_findable_);
   }
 
   // A lone star, or a heading whose keyword text is the frame lines' own.
@@ -719,8 +793,7 @@ class checker {
          c.column + static_cast<std::size_t>(high - keyword_text.begin()));
   }
 
-  void add_section(const chunk& c, const std::string& keyword_text, const std::string& part,
-                   const std::vector<owner>& taken_by) {
+  void add_section(const chunk& c, const std::string& keyword_text, const std::string& part) {
     // The keywords as written: the line shown, to the end of its keyword
     // text.
     const std::string shown = as_heading(c.text);
@@ -736,7 +809,8 @@ class checker {
     std::vector<std::string> keywords;
     bool own_word = false;
     for (const std::string& word : words_of(written)) {
-      if (taken(upper(word), taken_by)) continue;
+      // A key a section before it may take is not promised.
+      if (owners_.taken(upper(word)) != section_owners::answer::no) continue;
       own_word = true;
       if (!holds_control_byte(word)) keywords.push_back(word);
     }
@@ -975,7 +1049,7 @@ class checker {
   bool box_findable_ = false;
   bool box_owns_ = false;
   // The sections the lines read now are shown in.
-  std::vector<owner> owners_;
+  section_owners owners_;
   std::size_t last_outside_box_ = none;  // the last star line outside a box that a key finds
   bool text_before_box_ = false;
   bool glyph_reported_ = false;
