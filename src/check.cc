@@ -47,6 +47,8 @@ const finding_kind_info finding_kinds[] = {
     {finding_kind::text_before_box, false, "text-before-box", "move it into a section"},
     {finding_kind::long_line, false, "long-line", "break the line within 80 bytes"},
     {finding_kind::tab_overflow, false, "tab-overflow", "use fewer TABs, or break the line"},
+    {finding_kind::next_line_runs_on, false, "next-line-runs-on",
+     "break the line before its 80th byte, so that it ends with a line end of its own"},
     {finding_kind::zero_byte, false, "zero-byte", "remove the zero byte"},
     {finding_kind::control_glyph, false, "control-glyph",
      "remove the byte, or make it part of a whole colour code"},
@@ -159,23 +161,31 @@ bool holds_control_byte(const std::string& text) {
   });
 }
 
-// The screen columns the bytes of a shown text take: one each, but none for
-// a colour code and, on a UTF-8 screen, one for each UTF-8 character. A TAB
-// moves to the next stop; `end_column` is where the text ends.
-std::size_t end_column(const std::string& shown, bool utf8_screen) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
-  std::size_t column = 0;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    const std::size_t colour = colour_code_size(bytes + i, shown.size() - i);
-    if (colour != 0) {
-      i += colour - 1;
-    } else if (bytes[i] == '\t') {
-      column = (column / tab_stop + 1) * tab_stop;
-    } else if (bytes[i] != '\n' && !(utf8_screen && is_utf8_continuation(bytes[i]))) {
-      ++column;
-    }
-  }
-  return column;
+// Where zelman's drawing leaves the cursor after a row's text, begun at the
+// row's start on a UTF-8 terminal: the rows it filled, and the column it
+// stands at on the last. A byte takes a column on the DOS screen, a colour
+// code or a bell none, a backspace one back, a TAB to the next multiple of
+// 8, a UTF-8 character of UTF-8 text the cells a terminal gives it.
+struct row_fill {
+  std::size_t rows_filled;
+  int column;
+};
+
+row_fill fill_of(const std::string& text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= ' ' && c < 0x7F;
+  });
+  const auto columns = static_cast<std::size_t>(dos_cursor::columns);
+  if (plain) return {text.size() / columns, static_cast<int>(text.size() % columns)};
+  std::string out(dos_screen::room(text.size()), '\0');
+  dos_screen screen(true);
+  dos_cursor cursor;
+  out.resize(screen.draw(text.data(), text.size(), cursor, &out[0]));
+  std::size_t rows = 0;
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2))
+    ++rows;
+  return {rows, cursor.column()};
 }
 
 // The words of a heading's keywords, as written in the line shown.
@@ -220,6 +230,21 @@ std::size_t character_number(const std::string& text, std::size_t at) {
     if (!is_utf8_continuation(static_cast<unsigned char>(text[i]))) ++number;
   }
   return number;
+}
+
+// Whether a text is UTF-8 text as zelman's drawing takes it, and holds a
+// whole character of two bytes or more: bytes of 80h to BFh at its start
+// alone, which the drawing takes for the end of a character cut off, are
+// drawn as code page 437 all the same.
+bool holds_utf8_text(const std::string& text) {
+  if (charset_of(text.data(), text.size()) != text_charset::utf8) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8_character u = read_utf8(bytes + i, text.size() - i);
+    if (u.kind == utf8_character::form::whole && u.size > 1) return true;
+    i += u.kind == utf8_character::form::cut_short ? text.size() - i : u.size;
+  }
+  return false;
 }
 
 // What the checker follows of the sections being shown at a line: for each
@@ -356,6 +381,33 @@ class chunk_window {
   std::size_t column_ = 1;
 };
 
+// The lines of one encoding: how many, and the first few, to name them.
+struct lines_of_encoding {
+  static constexpr std::size_t named = 4;
+  std::size_t count = 0;
+  text_place first[named] = {};
+  std::size_t last_line = 0;  // a long line's pieces count once
+
+  void add(const chunk& c) {
+    if (c.line == last_line) return;
+    last_line = c.line;
+    if (count < named) first[count] = {c.line, c.column};
+    ++count;
+  }
+  // "3 lines hold UTF-8 text (4, 9 and 12)"
+  std::string told(const std::string& what) const {
+    std::string text = count == 1 ? "line " + std::to_string(first[0].line) + " holds " + what
+                                  : std::to_string(count) + " lines hold " + what + " (";
+    if (count == 1) return text;
+    const std::size_t shown = count < named ? count : named;
+    for (std::size_t k = 0; k < shown; ++k) {
+      if (k != 0) text += k + 1 == shown && count == shown ? " and " : ", ";
+      text += std::to_string(first[k].line);
+    }
+    return text + (count > shown ? " and " + std::to_string(count - shown) + " more)" : ")");
+  }
+};
+
 // Walks the chunks of one manual as an author lays a manual out (a box of
 // frame line, heading line and frame line, then the body) and reports where
 // zelman will read it otherwise.
@@ -377,7 +429,7 @@ class checker {
     for (std::size_t i = 0; chunks_.reach(i); ++i) {
       if (all) {
         check_bytes(i);
-        check_width(i);
+        check_rows(i);
         check_line_length(i);
         check_encoding(i);
       }
@@ -448,11 +500,12 @@ class checker {
         "the manual begins with a UTF-8 byte order mark: zelman takes it for three bytes of "
         "text, so the first line is ";
     if (is_frame_line(rest.c_str())) {
-      text += "no frame line, ";
+      text += "no frame line, and zelman never shows it";
     } else if (!rest.empty() && rest[0] == '*') {
-      text += "no heading, ";
+      text += "no heading, and zelman never shows it";
+    } else {
+      text += "text before the first box, which zelman never shows";
     }
-    text += "and zelman never shows it";
     note(chunks_[0], finding_kind::byte_order_mark, text).never_shown = {place(0)};
     // The line is reported as what it is.
     text_before_box_ = true;
@@ -632,7 +685,8 @@ class checker {
       return;
     }
     // A frame line that opens no box ends a section, and nothing up to the
-    // next star line shows.
+    // next star line shows; one before it that opened none is told whole.
+    if (lost_ != none) end_lost_text();
     state_ = state::body;
     note(c, finding_kind::frame_opens_no_box,
          c.column == 1 ? "frame line" : what(c) + " is a frame line that")
@@ -891,26 +945,77 @@ class checker {
     }
   }
 
-  // TABs that take a shown line past the screen's last column.
-  void check_width(std::size_t i) {
+  // The rows zelman fills with a line, and where the next line shown
+  // begins: TABs that take it past the row's end, or to its very end so
+  // that its line end leaves an empty row; and a line of 80 bytes or more,
+  // which zelman ends with the DOS screen's wrap, that fills fewer than 80
+  // columns of its last row.
+  void check_rows(std::size_t i) {
     const chunk& c = chunks_[i];
     const std::string shown = shown_of(i);
-    if (shown.find('\t') == std::string::npos) return;
-    // UTF-8 text is meant for a UTF-8 screen, a column a character.
-    const bool utf8 = charset_of(shown.data(), shown.size()) == text_charset::utf8;
-    const std::size_t column = end_column(shown, utf8);
-    if (column <= screen_columns) return;
-    note(c, finding_kind::tab_overflow,
-         what(c) + " reaches column " + std::to_string(column) + " with its TABs: on a screen of " +
-             std::to_string(screen_columns) +
-             " columns it takes more than one row, so the page that shows it runs longer "
-             "than the screen");
+    const bool line_end = !shown.empty() && shown.back() == '\n';
+    const std::string row = line_end ? shown.substr(0, shown.size() - 1) : shown;
+    const row_fill fill = fill_of(row);
+    const std::size_t reach =
+        fill.rows_filled * screen_columns + static_cast<std::size_t>(fill.column);
+    const bool tabs = row.find('\t') != std::string::npos;
+    const std::string reaches = what(c) + " reaches column " + std::to_string(reach) +
+                                " with its TABs: on a screen of " + std::to_string(screen_columns) +
+                                " columns ";
+    if (line_end && fill.rows_filled != 0 && fill.column == 0) {
+      note(c, finding_kind::tab_overflow,
+           reaches + (reach == screen_columns ? "" : "it takes more than one row, and ") +
+               "the screen goes on to the next row after the " + std::to_string(screen_columns) +
+               "th column, so its line end leaves an empty row: the page that shows it runs "
+               "longer than the screen");
+    } else if (tabs && (fill.rows_filled > 1 || (fill.rows_filled == 1 && fill.column != 0))) {
+      note(c, finding_kind::tab_overflow,
+           reaches +
+               "it takes more than one row, so the page that shows it runs longer than the "
+               "screen");
+    }
+    // A zero byte's finding tells of the row it leaves open, and after the
+    // manual's last line comes the prompt. A lone star, whose line end the
+    // heading's space takes, is shown only for keys of stars and blanks.
+    if (line_end || fill.column == 0 || c.zero_at != none || i + 1 == chunks_.size() ||
+        (c.star && c.text == "*\n")) {
+      return;
+    }
+    note(c, finding_kind::next_line_runs_on,
+         what(c) + " fills " + std::to_string(fill.column) + " columns of its " +
+             (fill.rows_filled == 0 ? "row" : "last row") + " with its first " +
+             std::to_string(row.size()) + " bytes" + filled_fewer_because(row) +
+             ": zelman gives a line of " + std::to_string(screen_columns) +
+             " bytes or more no line end of its own, as the screen wraps it, so the next "
+             "line shown runs on in its row");
+  }
+
+  // " (colour codes take no column, ...)": what in a row's bytes takes
+  // other columns than a byte each.
+  static std::string filled_fewer_because(const std::string& row) {
+    std::vector<std::string> causes;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
+    bool colour = false;
+    for (std::size_t b = 0; b < row.size(); ++b) {
+      if (colour_code_size(bytes + b, row.size() - b) != 0) colour = true;
+    }
+    if (colour) causes.emplace_back("colour codes take no column");
+    if (row.find('\a') != std::string::npos) causes.emplace_back("a bell takes none");
+    if (row.find('\b') != std::string::npos) causes.emplace_back("a backspace takes one back");
+    if (row.find('\t') != std::string::npos) causes.emplace_back("a TAB takes up to 8");
+    if (holds_utf8_text(row)) {
+      causes.emplace_back("a UTF-8 character takes the cells of one character");
+    }
+    std::string text;
+    for (std::size_t k = 0; k < causes.size(); ++k)
+      text += (k == 0 ? " (" : ", ") + causes[k];
+    return causes.empty() ? text : text + ")";
   }
 
   // " (characters 69 to 77 of its UTF-8 text)" for a line of UTF-8 text cut
   // at byte `cut` (from 0).
   static std::string cut_in_characters(const std::string& line, std::size_t cut) {
-    if (charset_of(line.data(), line.size()) != text_charset::utf8) return "";
+    if (!holds_utf8_text(line)) return "";
     const std::size_t first = character_number(line, cut);
     const std::size_t last = character_number(line, line.size() - 1);
     return first == last ? " (character " + std::to_string(first) + " of its UTF-8 text)"
@@ -995,31 +1100,27 @@ class checker {
     if (i == 0 && text_->compare(0, 3, byte_order_mark) == 0) return;
     const std::string shown = shown_of(i);
     const text_charset charset = charset_of(shown.data(), shown.size());
-    if (charset == text_charset::utf8 && first_utf8_.line == 0) first_utf8_ = place(i);
-    if (charset == text_charset::other && first_other_.line == 0) first_other_ = place(i);
+    if (charset == text_charset::other) {
+      other_lines_.add(chunks_[i]);
+    } else if (charset == text_charset::utf8 && holds_utf8_text(shown)) {
+      utf8_lines_.add(chunks_[i]);
+    }
   }
 
   void report_encodings() {
-    const text_place first_utf8 = first_utf8_;
-    const text_place first_other = first_other_;
-    if (first_utf8.line == 0 || first_other.line == 0) return;
+    if (utf8_lines_.count == 0 || other_lines_.count == 0) return;
     const auto before = [](const text_place& a, const text_place& b) {
       return a.line < b.line || (a.line == b.line && a.column < b.column);
     };
-    const bool other_later = before(first_utf8, first_other);
-    const text_place later = other_later ? first_other : first_utf8;
-    const std::string other_line = std::to_string(other_later ? first_utf8.line : first_other.line);
+    const bool other_later = before(utf8_lines_.first[0], other_lines_.first[0]);
+    const text_place later = other_later ? other_lines_.first[0] : utf8_lines_.first[0];
     report_.findings.push_back(
         {later.line, later.column, finding_kind::mixed_encoding,
-         other_later
-             ? "first line of bytes above 7Fh that are no UTF-8, where line " + other_line +
-                   " holds UTF-8 text: on a UTF-8 terminal zelman draws a whole run in the "
-                   "encoding of the first such line it shows, so the lines of the other come "
-                   "out garbled"
-             : "first line of UTF-8 text, where line " + other_line +
-                   " holds bytes above 7Fh that are no UTF-8: on a UTF-8 terminal zelman draws "
-                   "a whole run in the encoding of the first such line it shows, so the lines "
-                   "of the other come out garbled"});
+         utf8_lines_.told("UTF-8 text") + ", and " +
+             other_lines_.told("bytes above 7Fh that are no UTF-8") +
+             ": on a UTF-8 terminal zelman draws a run in the encoding of the first such line "
+             "it shows, so where it shows one of the second first, the UTF-8 lines come out "
+             "as code page 437 glyphs"});
   }
 
   const std::string* text_ = nullptr;  // the whole manual, when all is checked
@@ -1039,8 +1140,8 @@ class checker {
   std::size_t pieces_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> hidden_;  // bytes past the cut, by piece
   std::vector<finding> lengths_;
-  text_place first_utf8_ = {0, 0};
-  text_place first_other_ = {0, 0};
+  lines_of_encoding utf8_lines_;
+  lines_of_encoding other_lines_;
   state state_ = state::before_box;
   std::size_t frame_ = none;     // the last frame line
   std::size_t box_heading_ = 0;  // the last box's heading

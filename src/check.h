@@ -39,6 +39,7 @@ enum class finding_kind {
   text_before_box,
   long_line,
   tab_overflow,
+  next_line_runs_on,
   zero_byte,
   control_glyph,
   c1_character,

@@ -100,7 +100,17 @@ class manual_maker {
                      "a CR\rinside", "\x1b[1m* not a heading\x1b[0m",
                      "*coroutine function*.\n*coroutine* object.", "caf\x82 x\x1b",
                      "\t\t\t" + std::string(50, 'a') + "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4",
-                     "a C1 \xc2\x85 character"});
+                     "a C1 \xc2\x85 character",
+                     // Rows that end early or late: codes, a bell and a
+                     // backspace in the first 80 bytes, TABs to column 80
+                     // and 81, CP437 that begins with a byte of 80h to BFh.
+                     "\x1b[1mbold\x1b[0m " + std::string(67, 'w'),
+                     std::string(8, '\a') + std::string(64, 'x') + "\ty",
+                     std::string(72, 'x') + "\t", std::string(72, 'x') + "\ty",
+                     "a\b" + std::string(97, 'x'), "\x9a ber",
+                     "Gr\x81\xe1"
+                     "e",
+                     "\x1b[31m" + std::string(85, 'r')});
       case 9:
         return "\t" + word() + "\t" + word();
       default:
@@ -269,7 +279,7 @@ TEST(check_claims, hold_on_clean_cases_that_once_had_findings) {
       f + "\n* \x1b[1mOPEN\x1b[0m CLOSE * t\n" + f + "\nbody\n",
       // UTF-8 text with TABs that fits a UTF-8 screen, though not 80 bytes.
       f + "\n* OPEN * t\n" + f + "\n\t\t\t" + std::string(50, 'a') +
-          "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\n",
+          "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\n",
   };
   for (const std::string& manual : manuals) {
     EXPECT_EQ(check_claims::broken_claim(manual), "") << check_claims::printable(manual);
