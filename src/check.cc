@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "colour_code.h"
 #include "console.h"
@@ -266,6 +267,8 @@ class section_owners {
   // Whether one of the lines of the newest level is found by a key of its
   // own words.
   bool any_by_a_word() const { return !levels_.empty() && levels_.front().by_a_word; }
+  // Whether the line added last is.
+  bool last_by_a_word() const { return !levels_.empty() && levels_.front().last_by_a_word; }
 
   // A star line that shows its own section for the keys no section being
   // shown takes.
@@ -626,7 +629,7 @@ class checker {
   // box all the same.
   void heading_without_frame(std::size_t i) {
     const bool shown = owners_.any_by_a_word();
-    if (shown && i != 0 && last_outside_box_ == i - 1) {
+    if (i != 0 && last_outside_box_ == i - 1 && owners_.last_by_a_word()) {
       note(chunks_[i], finding_kind::heading_without_frame,
            "heading has no frame line above it: a key found in the line before it shows it "
            "above and below that line, as its frame");
@@ -736,10 +739,7 @@ class checker {
                   : ": the line alone, as it is the manual's last line" + changed;
       // Its makeshift section takes the keys found in it too.
       const std::vector<std::string> words = words_of(keyword_part(keyword_text));
-      const bool by_a_word = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
-        return owners_.taken(w) == section_owners::answer::no;
-      });
-      owners_.add(keyword_text, by_a_word);
+      owners_.add(keyword_text, shown_by_some_key(words));
       last_outside_box_ = i;
     }
     note(c, finding_kind::star_outside_box, text);
@@ -834,17 +834,36 @@ class checker {
          c.column + star);
   }
 
+  // A keyword's bytes above 7Fh: in UTF-8 text a key finds them typed as
+  // those characters; the other forms of a key find only bytes that are no
+  // part of a UTF-8 character, as the lookup takes them.
   void check_bytes_in_keywords(const chunk& c, const std::string& keyword_text) {
     const auto high = std::find_if(keyword_text.begin(), keyword_text.end(),
                                    [](char b) { return static_cast<unsigned char>(b) > 0x7F; });
     if (high == keyword_text.end()) return;
+    const auto at = static_cast<std::size_t>(high - keyword_text.begin());
+    // The word that holds it, as written.
+    std::size_t begin = at;
+    while (begin > 2 && !is_blank(c.text[begin - 1]))
+      --begin;
+    std::size_t end = at;
+    while (end < keyword_text.size() && !is_blank(c.text[end]) && c.text[end] != '*' &&
+           c.text[end] != '\n')
+      ++end;
+    const std::string word = "keyword '" + c.text.substr(begin, end - begin) + "' holds ";
+    const bool utf8 = in_utf8_character(reinterpret_cast<const unsigned char*>(keyword_text.data()),
+                                        keyword_text.size(), at, 1);
     note(c, finding_kind::bytes_in_keywords,
-         "keywords hold " + byte_name(static_cast<unsigned char>(*high)) +
-             ": zelman compares bytes above 7Fh as they are, in the letter case written, "
-             "whatever a screen draws for them: a key finds them when it holds these very "
-             "bytes" +
-             std::string(key_forms_),
-         c.column + static_cast<std::size_t>(high - keyword_text.begin()));
+         utf8 ? word +
+                    "UTF-8 text: zelman compares bytes above 7Fh as they are, in the letter case "
+                    "written, so a key finds it only when it holds these very characters in "
+                    "UTF-8, in that letter case"
+              : word + "byte " + hex(static_cast<unsigned char>(*high)) +
+                    ", no UTF-8: zelman compares bytes above 7Fh as they are, in the letter "
+                    "case written, whatever a screen draws for them: a key finds them when it "
+                    "holds these very bytes" +
+                    std::string(key_forms_),
+         c.column + at);
   }
 
   void add_section(const chunk& c, const std::string& keyword_text, const std::string& part) {
@@ -868,12 +887,42 @@ class checker {
       own_word = true;
       if (!holds_control_byte(word)) keywords.push_back(word);
     }
+    // Where every word is taken, a piece of one may still show the
+    // section: it is listed, with no keyword.
     if (!own_word) {
-      box_findable_ = false;
-      return;
+      std::vector<std::string> upper_words;
+      for (const std::string& word : words_of(written))
+        upper_words.push_back(upper(word));
+      if (!shown_by_some_key(upper_words)) {
+        box_findable_ = false;
+        return;
+      }
     }
     report_.sections.push_back(
         {c.line, c.column, without_line_end(keyword_text), title, std::move(keywords)});
+  }
+
+  // Whether a key without blanks or stars, one of `words` (upper case, of
+  // a line's keyword text) or a piece of one, shows the line's own section:
+  // no section being shown at it takes the key first. The words come first,
+  // then their pieces, longest first.
+  bool shown_by_some_key(const std::vector<std::string>& words) const {
+    std::unordered_set<std::string> tried;
+    for (const std::string& word : words) {
+      if (owners_.taken(word) == section_owners::answer::no) return true;
+      tried.insert(word);
+    }
+    for (const std::string& word : words) {
+      for (std::size_t n = word.size() - 1; n != 0; --n) {
+        for (std::size_t b = 0; b + n <= word.size(); ++b) {
+          std::string key = word.substr(b, n);
+          if (tried.insert(key).second && owners_.taken(key) == section_owners::answer::no) {
+            return true;
+          }
+        }
+      }
+    }
+    return false;
   }
 
   // What a chunk shows on the screen.
@@ -959,20 +1008,18 @@ class checker {
     const std::size_t reach =
         fill.rows_filled * screen_columns + static_cast<std::size_t>(fill.column);
     const bool tabs = row.find('\t') != std::string::npos;
-    const std::string reaches = what(c) + " reaches column " + std::to_string(reach) +
-                                " with its TABs: on a screen of " + std::to_string(screen_columns) +
-                                " columns ";
+    const std::string reaches =
+        what(c) + " reaches column " + std::to_string(reach) + " with its TABs: ";
+    const std::string more_rows =
+        "on a screen of " + std::to_string(screen_columns) + " columns it takes more than one row";
+    const std::string longer = "the page that shows it runs longer than the screen";
     if (line_end && fill.rows_filled != 0 && fill.column == 0) {
       note(c, finding_kind::tab_overflow,
-           reaches + (reach == screen_columns ? "" : "it takes more than one row, and ") +
-               "the screen goes on to the next row after the " + std::to_string(screen_columns) +
-               "th column, so its line end leaves an empty row: the page that shows it runs "
-               "longer than the screen");
+           reaches + (reach == screen_columns ? "" : more_rows + ", and ") +
+               "the screen goes on to the next row after its " + std::to_string(screen_columns) +
+               "th column, so the line end leaves an empty row, and " + longer);
     } else if (tabs && (fill.rows_filled > 1 || (fill.rows_filled == 1 && fill.column != 0))) {
-      note(c, finding_kind::tab_overflow,
-           reaches +
-               "it takes more than one row, so the page that shows it runs longer than the "
-               "screen");
+      note(c, finding_kind::tab_overflow, reaches + more_rows + ", so " + longer);
     }
     // A zero byte's finding tells of the row it leaves open, and after the
     // manual's last line comes the prompt. A lone star, whose line end the
