@@ -69,8 +69,6 @@ const finding_kind_info& info_of(finding_kind kind) {
 namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
-// The screen's TAB stops.
-constexpr std::size_t tab_stop = 8;
 // The UTF-8 byte order mark some editors write at the start of a file.
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 
