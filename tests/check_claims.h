@@ -298,6 +298,12 @@ inline std::string broken_claim(const std::string& manual) {
       // keys without blanks or stars.
       if (word != "*") keys.insert(word);
     }
+    // A piece of a word may show a line that every whole word finds a
+    // section before it for.
+    for (const char* k = keywords + (keywords[1] != '\0' ? 2 : 1); *k != '\0' && *k != '*'; ++k) {
+      for (std::size_t n = 1; k[n - 1] != '\0' && !is_blank(k[n - 1]) && k[n - 1] != '*'; ++n)
+        keys.insert(std::string(k, n));
+    }
   }
 
   // Every line a finding says is never shown is never shown.
