@@ -333,6 +333,50 @@ class section_owners {
   std::vector<level> levels_;  // the newest first
 };
 
+// The manual's source, watched for a Ctrl-Z and for what follows it: the
+// reader reads no further than the Ctrl-Z, the rest is read only to see
+// whether it is more than line ends.
+class ctrl_z_watch final : public manual_source {
+ public:
+  explicit ctrl_z_watch(manual_source& source) : source_(source) {}
+  bool open_manual_file(const char* dir, const char* path) override {
+    return source_.open_manual_file(dir, path);
+  }
+  long read_manual(char* buffer, std::size_t size) override {
+    const long got = source_.read_manual(buffer, size);
+    if (got > 0 && !text_after_) look_at(buffer, static_cast<std::size_t>(got));
+    return got;
+  }
+  void close_manual() override { source_.close_manual(); }
+
+  // Reads the rest of the manual, once the reader is done with it.
+  void read_to_end() {
+    if (!seen_ || text_after_) return;
+    char block[16 * 1024];
+    for (long got; !text_after_ && (got = read_manual(block, sizeof block)) > 0;) {
+    }
+  }
+  bool text_after_ctrl_z() const { return text_after_; }
+
+ private:
+  void look_at(const char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    if (!seen_) {
+      const void* const z = std::memchr(bytes, ctrl_z, size);
+      if (z == nullptr) return;
+      seen_ = true;
+      at = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
+    }
+    for (; at < size; ++at) {
+      if (bytes[at] != '\r' && bytes[at] != '\n' && bytes[at] != ctrl_z) text_after_ = true;
+    }
+  }
+
+  manual_source& source_;
+  bool seen_ = false;
+  bool text_after_ = false;
+};
+
 // The chunks of a manual as the reader gives them, in one pass: the walk
 // looks at most `behind` chunks back and `ahead` chunks on, so only so many
 // are kept.
@@ -395,17 +439,16 @@ struct lines_of_encoding {
     if (count < named) first[count] = {c.line, c.column};
     ++count;
   }
-  // "3 lines hold UTF-8 text (4, 9 and 12)"
-  std::string told(const std::string& what) const {
-    std::string text = count == 1 ? "line " + std::to_string(first[0].line) + " holds " + what
-                                  : std::to_string(count) + " lines hold " + what + " (";
-    if (count == 1) return text;
+  // "line 4", "lines 4, 9 and 12", "lines 4, 9, 12, 13 and 8 more"
+  std::string told() const {
+    if (count == 1) return "line " + std::to_string(first[0].line);
+    std::string text = "lines ";
     const std::size_t shown = count < named ? count : named;
     for (std::size_t k = 0; k < shown; ++k) {
       if (k != 0) text += k + 1 == shown && count == shown ? " and " : ", ";
       text += std::to_string(first[k].line);
     }
-    return text + (count > shown ? " and " + std::to_string(count - shown) + " more)" : ")");
+    return text + (count > shown ? " and " + std::to_string(count - shown) + " more" : "");
   }
 };
 
@@ -414,21 +457,21 @@ struct lines_of_encoding {
 // zelman will read it otherwise.
 class checker {
  public:
-  // Checks the manual whose bytes are `text`.
-  checker(const std::string& text, const char* key_forms)
-      : text_(&text),
+  // Checks the manual `source` holds, or with `sections_only` finds its
+  // sections alone, in a pass as lean as zelman's scan; hands on what it
+  // finds as it goes.
+  checker(manual_source& source, const char* key_forms, bool sections_only,
+          const check_sinks& sinks)
+      : all_(!sections_only),
         key_forms_(key_forms),
-        memory_(text),
-        source_(memory_),
-        chunks_(source_, false) {}
-  // Finds the sections alone, in a pass as lean as zelman's scan.
-  explicit checker(manual_source& source) : source_(source), chunks_(source_, true) {}
+        watch_(source),
+        chunks_(watch_, sections_only),
+        sinks_(sinks) {}
 
-  manual_report run() {
-    const bool all = text_ != nullptr;
-    if (all && chunks_.reach(0)) check_byte_order_mark();
+  void run() {
+    if (all_ && chunks_.reach(0)) check_byte_order_mark();
     for (std::size_t i = 0; chunks_.reach(i); ++i) {
-      if (all) {
+      if (all_) {
         check_bytes(i);
         check_rows(i);
         check_line_length(i);
@@ -436,31 +479,27 @@ class checker {
       }
       if (word_findable(i)) any_findable_ = true;
       walk(i);
-      if (lost_ != none) lose_up_to_star_line(i);
+      if (losing_) lose_up_to_star_line(i);
+      // What the walk tells of a chunk it tells within `behind` chunks.
+      if (i >= chunk_window::behind) hand_on(chunks_[i - chunk_window::behind].line);
     }
-    if (lost_ != none) end_lost_text();
+    if (losing_) end_lost_text(chunks_.size() - 1);
     if (state_ == state::heading && box_findable_ && box_heading_ + 1 == chunks_.size()) {
       note(chunks_[box_heading_], finding_kind::heading_last_line,
            "heading is the manual's last line: zelman shows it alone, without its frame lines")
           .shows = {{place(box_heading_), true}};
     }
-    // Found once the lines are read, and told after the findings of a line.
-    report_.findings.insert(report_.findings.end(), lengths_.begin(), lengths_.end());
-    if (all) {
+    if (all_) {
+      // The rest of the file after a Ctrl-Z, which the reader leaves.
+      watch_.read_to_end();
       check_ctrl_z();
-      report_encodings();
     }
-    if (report_.sections.empty() && !any_findable()) {
-      report_.findings.push_back({0, 0, finding_kind::no_section,
-                                  "no section: zelman finds no line that begins with '*' and "
-                                  "has keywords in this manual, so no key shows anything"});
+    if (sections_ == 0 && !any_findable()) {
+      held_.push_back({0, 0, finding_kind::no_section,
+                       "no section: zelman finds no line that begins with '*' and "
+                       "has keywords in this manual, so no key shows anything"});
     }
-    std::stable_sort(report_.findings.begin(), report_.findings.end(),
-                     [](const finding& a, const finding& b) {
-                       if (a.line != b.line) return a.line != 0 && (b.line == 0 || a.line < b.line);
-                       return a.column < b.column;
-                     });
-    return std::move(report_);
+    hand_on(none);
   }
 
  private:
@@ -473,8 +512,27 @@ class checker {
   enum class kind { frame, near_frame, star, text };
 
   finding& note(const chunk& c, finding_kind k, const std::string& text, std::size_t column = 0) {
-    report_.findings.push_back({c.line, column != 0 ? column : c.column, k, text});
-    return report_.findings.back();
+    held_.push_back({c.line, column != 0 ? column : c.column, k, text});
+    return held_.back();
+  }
+
+  // Hands on, in file order, the findings held that stand on lines before
+  // `line` (every one for none), the manual's own last. A frame line that
+  // opens no box holds back the findings from its line on until its
+  // finding is whole.
+  void hand_on(std::size_t line) {
+    if (losing_) line = std::min(line, lost_finding_.line);
+    std::stable_sort(held_.begin(), held_.end(), [](const finding& a, const finding& b) {
+      if (a.line != b.line) return a.line != 0 && (b.line == 0 || a.line < b.line);
+      return a.column < b.column;
+    });
+    std::size_t n = 0;
+    while (n < held_.size() && (line == none || (held_[n].line != 0 && held_[n].line < line)))
+      ++n;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (sinks_.on_finding) sinks_.on_finding(std::move(held_[k]));
+    }
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n));
   }
 
   // What a message calls a chunk: a line, or a piece of a longer one.
@@ -493,9 +551,14 @@ class checker {
 
   bool any_findable() const { return any_findable_; }
 
+  bool begins_with_byte_order_mark() const {
+    return !chunks_.empty() && chunks_[0].line == 1 && chunks_[0].column == 1 &&
+           chunks_[0].text.compare(0, 3, byte_order_mark) == 0;
+  }
+
   // A manual saved with a byte order mark begins with three bytes of text.
   void check_byte_order_mark() {
-    if (text_->compare(0, 3, byte_order_mark) != 0) return;
+    if (!begins_with_byte_order_mark()) return;
     const std::string rest = chunks_[0].text.substr(3);
     std::string text =
         "the manual begins with a UTF-8 byte order mark: zelman takes it for three bytes of "
@@ -507,7 +570,7 @@ class checker {
     } else {
       text += "text before the first box, which zelman never shows";
     }
-    note(chunks_[0], finding_kind::byte_order_mark, text).never_shown = {place(0)};
+    note(chunks_[0], finding_kind::byte_order_mark, text).never_shown = {{place(0), place(0)}};
     // The line is reported as what it is.
     text_before_box_ = true;
   }
@@ -574,7 +637,7 @@ class checker {
       state_ = state::body;
     } else if (state_ == state::before_box && !text_before_box_ && !is_blank_line(c.text)) {
       note(c, finding_kind::text_before_box, "text before the first box: zelman never shows it")
-          .never_shown = {place(i)};
+          .never_shown = {{place(i), place(i)}};
       text_before_box_ = true;
     }
   }
@@ -611,9 +674,8 @@ class checker {
   void second_heading(std::size_t i) {
     const std::size_t first_heading = box_heading_;
     heading(i);
-    const bool own_keys = !report_.sections.empty() &&
-                          report_.sections.back().line == chunks_[i].line &&
-                          report_.sections.back().column == chunks_[i].column;
+    const bool own_keys =
+        last_section_.line == chunks_[i].line && last_section_.column == chunks_[i].column;
     note(chunks_[i], finding_kind::second_heading,
          "second heading in a box: zelman shows it above and below the first heading for the "
          "first's keys" +
@@ -667,7 +729,7 @@ class checker {
              (t.column == 1 ? "frame line" : what(t) + ", a frame line,") +
                  std::string(" above a heading is never shown: zelman shows the frame line "
                              "under the heading in its place"))
-            .never_shown = {place(top)};
+            .never_shown = {{place(top), place(top)}};
       }
       return;
     }
@@ -687,33 +749,37 @@ class checker {
     }
     // A frame line that opens no box ends a section, and nothing up to the
     // next star line shows; one before it that opened none is told whole.
-    if (lost_ != none) end_lost_text();
+    if (losing_) end_lost_text(i - 1);
     state_ = state::body;
-    note(c, finding_kind::frame_opens_no_box,
-         c.column == 1 ? "frame line" : what(c) + " is a frame line that")
-        .never_shown.push_back(place(i));
-    lost_ = report_.findings.size() - 1;
+    lost_finding_ = {c.line, c.column, finding_kind::frame_opens_no_box,
+                     c.column == 1 ? "frame line" : what(c) + " is a frame line that"};
+    lost_finding_.never_shown = {{place(i), place(i)}};
+    losing_ = true;
     lost_from_ = i;
-    text_lost_ = false;
   }
 
   // The lines after a frame line that opens no box are lost up to the next
-  // star line.
+  // star line. The finding is whole at the first of them that holds text.
   void lose_up_to_star_line(std::size_t i) {
     if (i == lost_from_) return;
     if (is_star(i)) {
-      end_lost_text();
-      return;
+      end_lost_text(i - 1);
+    } else if (!is_blank_line(chunks_[i].text)) {
+      lost_finding_.text +=
+          " opens no box: zelman ends a section at it, and never shows it or the text after it "
+          "up to the next line that begins with '*'";
+      lost_finding_.never_shown.back().last = {0, 0};
+      held_.push_back(std::move(lost_finding_));
+      losing_ = false;
     }
-    report_.findings[lost_].never_shown.push_back(place(i));
-    text_lost_ = text_lost_ || !is_blank_line(chunks_[i].text);
   }
 
-  void end_lost_text() {
-    report_.findings[lost_].text +=
-        std::string(" opens no box: zelman ends a section at it, and never shows it") +
-        (text_lost_ ? " or the text after it up to the next line that begins with '*'" : "");
-    lost_ = none;
+  // The lines lost are blank, up to chunk `last`.
+  void end_lost_text(std::size_t last) {
+    lost_finding_.text += " opens no box: zelman ends a section at it, and never shows it";
+    lost_finding_.never_shown.back().last = place(last);
+    held_.push_back(std::move(lost_finding_));
+    losing_ = false;
   }
 
   void outside_box(std::size_t i) {
@@ -896,8 +962,12 @@ class checker {
         return;
       }
     }
-    report_.sections.push_back(
-        {c.line, c.column, without_line_end(keyword_text), title, std::move(keywords)});
+    ++sections_;
+    last_section_ = {c.line, c.column};
+    if (sinks_.on_section) {
+      sinks_.on_section(
+          {c.line, c.column, without_line_end(keyword_text), title, std::move(keywords)});
+    }
   }
 
   // Whether a key without blanks or stars, one of `words` (upper case, of
@@ -1079,7 +1149,8 @@ class checker {
     line_size_ += c.size;
     ++pieces_;
     const std::size_t visible = c.size - (c.ends_line ? 1 : 0);
-    if (visible > screen_columns) {
+    // More than three are told as every piece's: only so many are kept.
+    if (visible > screen_columns && hidden_.size() < 4) {
       hidden_.emplace_back(c.column + screen_columns, c.column + visible - 1);
     }
     if (!c.ends_line && i + 1 < chunks_.size()) return;
@@ -1087,12 +1158,12 @@ class checker {
     const std::string of = "line of " + std::to_string(length) + " bytes: zelman ";
     const std::string columns = std::to_string(screen_columns) + " columns";
     if (pieces_ == 1 && length > screen_columns) {
-      lengths_.push_back({c.line, screen_columns + 1, finding_kind::long_line,
-                          of + "cuts it to " + columns + ", so " +
-                              never_show(screen_columns + 1, length) +
-                              cut_in_characters(without_line_end(c.text), screen_columns)});
+      held_.push_back({c.line, screen_columns + 1, finding_kind::long_line,
+                       of + "cuts it to " + columns + ", so " +
+                           never_show(screen_columns + 1, length) +
+                           cut_in_characters(without_line_end(c.text), screen_columns)});
     } else if (pieces_ > 1) {
-      lengths_.push_back(
+      held_.push_back(
           {c.line, screen_columns + 1, finding_kind::long_line,
            of + "reads it as " + std::to_string(pieces_) + " lines of at most " +
                std::to_string(line_chars) + " bytes and cuts each to " + columns +
@@ -1121,11 +1192,9 @@ class checker {
   }
 
   void check_ctrl_z() {
-    const std::size_t at = text_->find(ctrl_z);
-    if (at == std::string::npos) return;
     // A Ctrl-Z that only line ends follow marks the end, as DOS editors
     // wrote it.
-    if (text_->find_first_not_of(std::string("\r\n") + ctrl_z, at) == std::string::npos) return;
+    if (!watch_.text_after_ctrl_z()) return;
     std::size_t line = 1;
     std::size_t column = 1;
     if (!chunks_.empty()) {
@@ -1133,58 +1202,53 @@ class checker {
       line = c.ends_line ? c.line + 1 : c.line;
       column = c.ends_line ? 1 : c.column + c.size;
     }
-    report_.findings.push_back(
-        {line, column, finding_kind::ctrl_z,
-         "Ctrl-Z: zelman reads no further, and never shows the rest of the file"});
+    held_.push_back({line, column, finding_kind::ctrl_z,
+                     "Ctrl-Z: zelman reads no further, and never shows the rest of the file"});
   }
 
   // On a UTF-8 terminal the first line shown that holds a byte above 7Fh
-  // decides the encoding of the whole run.
+  // decides the encoding of the whole run: told at the first line of the
+  // second encoding, with the lines of the first before it.
   void check_encoding(std::size_t i) {
     // A byte order mark's line is never shown.
-    if (i == 0 && text_->compare(0, 3, byte_order_mark) == 0) return;
+    if (i == 0 && begins_with_byte_order_mark()) return;
     const std::string shown = shown_of(i);
     const text_charset charset = charset_of(shown.data(), shown.size());
-    if (charset == text_charset::other) {
-      other_lines_.add(chunks_[i]);
-    } else if (charset == text_charset::utf8 && holds_utf8_text(shown)) {
-      utf8_lines_.add(chunks_[i]);
-    }
+    const bool utf8 = charset == text_charset::utf8 && holds_utf8_text(shown);
+    if (charset != text_charset::other && !utf8) return;
+    lines_of_encoding& these = utf8 ? utf8_lines_ : other_lines_;
+    const lines_of_encoding& others = utf8 ? other_lines_ : utf8_lines_;
+    const bool first_of_these = these.count == 0;
+    these.add(chunks_[i]);
+    if (!first_of_these || others.count == 0) return;
+    note(chunks_[i], finding_kind::mixed_encoding,
+         "first line of " + std::string(utf8 ? "UTF-8 text" : "bytes above 7Fh that are no UTF-8") +
+             "; " +
+             (utf8 ? "bytes above 7Fh that are no UTF-8 stand in " : "UTF-8 text stands in ") +
+             others.told() +
+             " before it: on a UTF-8 terminal zelman draws a run in the encoding of the first "
+             "such line it shows, so where it shows a line of code page 437 first, the UTF-8 "
+             "lines come out as code page 437 glyphs");
   }
 
-  void report_encodings() {
-    if (utf8_lines_.count == 0 || other_lines_.count == 0) return;
-    const auto before = [](const text_place& a, const text_place& b) {
-      return a.line < b.line || (a.line == b.line && a.column < b.column);
-    };
-    const bool other_later = before(utf8_lines_.first[0], other_lines_.first[0]);
-    const text_place later = other_later ? other_lines_.first[0] : utf8_lines_.first[0];
-    report_.findings.push_back(
-        {later.line, later.column, finding_kind::mixed_encoding,
-         utf8_lines_.told("UTF-8 text") + ", and " +
-             other_lines_.told("bytes above 7Fh that are no UTF-8") +
-             ": on a UTF-8 terminal zelman draws a run in the encoding of the first such line "
-             "it shows, so where it shows one of the second first, the UTF-8 lines come out "
-             "as code page 437 glyphs"});
-  }
-
-  const std::string* text_ = nullptr;  // the whole manual, when all is checked
+  const bool all_;  // every finding, not the sections alone
   const char* key_forms_ = "";
-  memory_manual memory_;
-  manual_source& source_;
+  ctrl_z_watch watch_;
   chunk_window chunks_;
-  manual_report report_;
+  const check_sinks& sinks_;
+  std::vector<finding> held_;  // found, not yet handed on
+  std::size_t sections_ = 0;
+  text_place last_section_ = {0, 0};  // the last section's heading
   bool any_findable_ = false;
-  // The finding of a frame line that opens no box, while the lines after it
-  // are read, and whether they hold text.
-  std::size_t lost_ = none;
+  // The finding of a frame line that opens no box, while the blank lines
+  // after it are read.
+  finding lost_finding_ = {0, 0, finding_kind::frame_opens_no_box, ""};
+  bool losing_ = false;
   std::size_t lost_from_ = none;
-  bool text_lost_ = false;
   // The line read now, for its length.
   std::size_t line_size_ = 0;
   std::size_t pieces_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> hidden_;  // bytes past the cut, by piece
-  std::vector<finding> lengths_;
   lines_of_encoding utf8_lines_;
   lines_of_encoding other_lines_;
   state state_ = state::before_box;
@@ -1268,28 +1332,31 @@ void chunk_window::move_on(const chunk& c) {
 
 }  // namespace
 
+void check_manual(manual_source& source, const char* key_forms, bool sections_only,
+                  const check_sinks& sinks) {
+  checker(source, key_forms, sections_only, sinks).run();
+}
+
 manual_report check_manual_text(const std::string& text, const char* key_forms) {
-  return checker(text, key_forms).run();
+  manual_report report;
+  memory_manual source(text);
+  check_manual(source, key_forms, false,
+               {[&](finding&& f) { report.findings.push_back(std::move(f)); },
+                [&](section_entry&& s) { report.sections.push_back(std::move(s)); }});
+  return report;
 }
 
 std::vector<section_entry> manual_sections(manual_source& source) {
-  return checker(source).run().sections;
+  std::vector<section_entry> sections;
+  check_manual(source, "", true,
+               {{}, [&](section_entry&& s) { sections.push_back(std::move(s)); }});
+  return sections;
 }
 
 std::string section_place(const section_entry& s) {
   std::string place = std::to_string(s.line);
   if (s.column != 1) place += ":" + std::to_string(s.column);
   return place;
-}
-
-bool read_open_manual(manual_source& source, std::string& text) {
-  char block[64 * 1024];
-  for (;;) {
-    const long got = source.read_manual(block, sizeof block);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    text.append(block, static_cast<std::size_t>(got));
-  }
 }
 
 std::string format_finding(const std::string& file, const finding& f) {
@@ -1317,22 +1384,28 @@ std::string without_control_bytes(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections) {
-  // Each upper-case form once, with its first spelling, and then only those
-  // sorted: most keywords of a large manual are repeats.
-  std::unordered_map<std::string, const std::string*> first;
-  first.reserve(sections.size());
-  for (const section_entry& s : sections) {
-    for (const std::string& word : s.keywords)
-      first.emplace(upper(word), &word);
-  }
-  using form = std::pair<const std::string, const std::string*>;
-  std::vector<const form*> sorted(first.size());
-  std::transform(first.begin(), first.end(), sorted.begin(), [](const form& f) { return &f; });
-  std::sort(sorted.begin(), sorted.end(),
+void keyword_collection::add(const section_entry& s) {
+  // Most keywords of a large manual are repeats: each upper-case form is
+  // kept once, with its first spelling, and only those are sorted.
+  for (const std::string& word : s.keywords)
+    first_.emplace(upper(word), word);
+}
+
+std::vector<std::string> keyword_collection::sorted() const {
+  using form = std::pair<const std::string, std::string>;
+  std::vector<const form*> forms(first_.size());
+  std::transform(first_.begin(), first_.end(), forms.begin(), [](const form& f) { return &f; });
+  std::sort(forms.begin(), forms.end(),
             [](const form* a, const form* b) { return a->first < b->first; });
-  std::vector<std::string> words(sorted.size());
-  std::transform(sorted.begin(), sorted.end(), words.begin(),
-                 [](const form* f) { return *f->second; });
+  std::vector<std::string> words(forms.size());
+  std::transform(forms.begin(), forms.end(), words.begin(),
+                 [](const form* f) { return f->second; });
   return words;
+}
+
+std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections) {
+  keyword_collection keywords;
+  for (const section_entry& s : sections)
+    keywords.add(s);
+  return keywords.sorted();
 }

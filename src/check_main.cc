@@ -50,22 +50,31 @@ class output {
       : host_(h),
         terminal_(h.stdout_kind() == output_kind::terminal),
         screen_(terminal_ && h.terminal_takes_utf8(), h.terminal_code_page()) {}
-  bool write(std::string text) {
+  // Takes whole lines, and writes them a block at a time.
+  bool write(const std::string& text) {
     if (failed_ || text.empty()) return !failed_;
     // A terminal is given the manual's bytes as zelman draws them, a line at
     // a time: the glyphs of its code page, and no C1 control code.
-    if (terminal_) text = drawn(text);
-    // Text in the system's line ends, as the console hands zelman's.
+    pending_ += terminal_ ? drawn(text) : text;
+    return pending_.size() < block_size || flush();
+  }
+
+  // Writes what is pending; false when standard output failed.
+  bool flush() {
+    if (failed_ || pending_.empty()) return !failed_;
+    bool written = true;
     if (host_.line_ends_in_cr_lf()) {
-      std::string lines;
-      lines.reserve(text.size() + text.size() / 8);
-      for (const char c : text) {
-        if (c == '\n') lines += '\r';
-        lines += c;
-      }
-      text.swap(lines);
+      // Text in the system's line ends, as the console hands zelman's.
+      char piece[block_size];
+      write_in_cr_lf(pending_.data(), pending_.size(), piece, sizeof piece,
+                     [&](const char* bytes, std::size_t n) {
+                       written = written && host_.write_stdout(bytes, n);
+                     });
+    } else {
+      written = host_.write_stdout(pending_.data(), pending_.size());
     }
-    if (host_.write_stdout(text.data(), text.size())) return true;
+    pending_.clear();
+    if (written) return true;
     failed_ = true;
     write_stderr_text(host_, program);
     write_stderr_text(host_, ": cannot write output: ");
@@ -89,9 +98,12 @@ class output {
     return out;
   }
 
+  static constexpr std::size_t block_size = 16 * 1024;
+
   host& host_;
   const bool terminal_;
   dos_screen screen_;
+  std::string pending_;
   bool failed_ = false;
 };
 
@@ -140,11 +152,6 @@ bool open_named(manual_source& source, const std::string& name) {
 // Where the example manual is installed, or "" where it is not known.
 constexpr char example_manual[] = ZELMAN_EXAMPLE_MANUAL;
 
-struct checked {
-  std::string name;
-  manual_report report;
-};
-
 // The host's open manual as the checker reads it, telling whether a read
 // failed.
 class read_watch final : public manual_source {
@@ -163,26 +170,43 @@ class read_watch final : public manual_source {
   host& host_;
 };
 
+// What the run has found so far: whether any manual had a finding, and
+// the keywords of every section for --keys.
+struct run_state {
+  mode chosen = mode::check;
+  bool several = false;  // several manuals: --list names each
+  bool found = false;
+  keyword_collection keywords;
+};
+
+std::string list_line(const std::string& name, bool named, const section_entry& s);
+
 // Reads the open manual and checks it, or only finds its sections for
-// --list and --keys; false when it could not be read.
-bool check_open(host& h, const std::string& name, bool sections_only, std::vector<checked>& done) {
-  checked c{name, {}};
-  bool read = true;
-  if (sections_only) {
-    read_watch source(h);
-    c.report.sections = manual_sections(source);
-    read = !source.failed;
+// --list and --keys, handing each line of output on as it is found; false
+// when it could not be read or the output failed.
+bool check_open(host& h, output& out, const std::string& name, run_state& run) {
+  read_watch source(h);
+  bool written = true;
+  check_sinks sinks;
+  if (run.chosen == mode::check) {
+    sinks.on_finding = [&](finding&& f) {
+      run.found = true;
+      written = written && out.write(format_finding(name, f));
+    };
+  } else if (run.chosen == mode::list) {
+    sinks.on_section = [&](section_entry&& s) {
+      written = written && out.write(list_line(name, run.several, s));
+    };
   } else {
-    std::string text;
-    read = read_open_manual(h, text);
-    if (read) c.report = check_manual_text(text, key_forms_text);
+    sinks.on_section = [&](section_entry&& s) { run.keywords.add(s); };
   }
+  check_manual(source, key_forms_text, run.chosen != mode::check, sinks);
   h.close_manual();
-  if (!read) {
+  if (!written) return false;
+  if (source.failed) {
     complain(h, name + ": cannot read it");
     return false;
   }
-  done.push_back(std::move(c));
   return true;
 }
 
@@ -245,10 +269,11 @@ int read_options(int argc, char** argv, host& h, output& out, request& r) {
     } else if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h") {
-      return out.write(usage_text) ? status_clean : status_trouble;
+      return out.write(usage_text) && out.flush() ? status_clean : status_trouble;
     } else if (arg == "--version") {
-      return out.write(std::string(program) + " " ZELMAN_VERSION "\n") ? status_clean
-                                                                       : status_trouble;
+      return out.write(std::string(program) + " " ZELMAN_VERSION "\n") && out.flush()
+                 ? status_clean
+                 : status_trouble;
     } else if (arg == "--list" || arg == "--keys") {
       const mode m = arg == "--list" ? mode::list : mode::keys;
       // The same option twice asks for the same thing.
@@ -270,7 +295,7 @@ int read_options(int argc, char** argv, host& h, output& out, request& r) {
 
 // Checks the manual zelman would use here; false when there is none or it
 // cannot be read.
-bool check_default_manual(host& h, const request& r, std::vector<checked>& done) {
+bool check_default_manual(host& h, output& out, const request& r, run_state& run) {
   const manual_place* const place = open_manual_place(h, system_paths.root);
   if (place == nullptr) {
     tell_passed_over(h, std::end(manual_places));
@@ -294,39 +319,14 @@ bool check_default_manual(host& h, const request& r, std::vector<checked>& done)
     tell_passed_over(h, place);
     complain(h, "checking " + name + ", the manual zelman uses here");
   }
-  return check_open(h, name, r.chosen != mode::check, done);
+  return check_open(h, out, name, run);
 }
 
-std::string keys_text(std::vector<checked>& done) {
-  // Moved, not copied: a large manual has many sections.
-  std::vector<section_entry> sections;
-  for (checked& c : done) {
-    sections.insert(sections.end(), std::make_move_iterator(c.report.sections.begin()),
-                    std::make_move_iterator(c.report.sections.end()));
-  }
-  std::string text;
-  for (const std::string& word : unique_keywords(sections))
-    text += without_control_bytes(word) + "\n";
-  return text;
-}
-
-// The table of contents, its lines named like grep's when there are several
-// manuals.
-std::string list_text(const checked& c, bool named) {
-  const std::string prefix = named ? c.name + ":" : "";
-  std::string text;
-  for (const section_entry& s : c.report.sections) {
-    text += prefix + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
-            column_text(s.title) + "\n";
-  }
-  return text;
-}
-
-std::string findings_text(const checked& c) {
-  std::string text;
-  for (const finding& f : c.report.findings)
-    text += format_finding(c.name, f);
-  return text;
+// A line of the table of contents, named like grep's when there are
+// several manuals.
+std::string list_line(const std::string& name, bool named, const section_entry& s) {
+  return (named ? name + ":" : "") + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
+         column_text(s.title) + "\n";
 }
 
 }  // namespace
@@ -340,25 +340,28 @@ int main(int argc, char** argv) {
   if (ended >= 0) return ended;
 
   int status = status_clean;
-  std::vector<checked> done;
-  if (r.names.empty() && !check_default_manual(h, r, done)) return status_trouble;
+  run_state run;
+  run.chosen = r.chosen;
+  run.several = r.names.size() > 1;
+  if (r.names.empty() && !check_default_manual(h, out, r, run)) {
+    out.flush();
+    return status_trouble;
+  }
   for (const std::string& name : r.names) {
     if (!open_named(h, name)) {
       complain(h, name + ": cannot open it: " +
                       (h.last_open_found_device() ? device_text : why_not_opened(name)));
       status = status_trouble;
-    } else if (!check_open(h, name, r.chosen != mode::check, done)) {
+    } else if (!check_open(h, out, name, run)) {
       status = status_trouble;
     }
   }
-
-  if (r.chosen == mode::keys) return out.write(keys_text(done)) ? status : status_trouble;
-  for (const checked& c : done) {
-    const bool listed = r.chosen == mode::list;
-    if (!out.write(listed ? list_text(c, r.names.size() > 1) : findings_text(c))) {
-      return status_trouble;
+  if (r.chosen == mode::keys) {
+    for (const std::string& word : run.keywords.sorted()) {
+      if (!out.write(without_control_bytes(word) + "\n")) return status_trouble;
     }
-    if (!listed && !c.report.findings.empty() && status == status_clean) status = status_found;
   }
+  if (!out.flush()) return status_trouble;
+  if (run.found && status == status_clean) status = status_found;
   return status;
 }

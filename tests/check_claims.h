@@ -419,12 +419,26 @@ inline std::string broken_claim(const std::string& manual) {
         return "line " + std::to_string(f.line) + " ends its row, yet a finding says: " + f.text;
       }
     }
-    for (const text_place& p : f.never_shown) {
-      const std::size_t k = piece_at(p.line, p.column);
-      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
-      if (shown_pieces[k]) {
-        return "line " + std::to_string(p.line) + ":" + std::to_string(p.column) +
-               " is shown, yet a finding says: " + f.text;
+    for (const text_span& span : f.never_shown) {
+      const std::size_t first = piece_at(span.first.line, span.first.column);
+      if (first == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      // Up to the next piece that begins with a star, where the span is
+      // open.
+      std::size_t last = first;
+      if (span.last.line == 0) {
+        while (last + 1 < pieces.size() && pieces[last + 1].written[0] != '*')
+          ++last;
+      } else {
+        last = piece_at(span.last.line, span.last.column);
+        if (last == pieces.size() || last < first) {
+          return "a finding names a line that is not there: " + f.text;
+        }
+      }
+      for (std::size_t k = first; k <= last; ++k) {
+        if (shown_pieces[k]) {
+          return "line " + std::to_string(pieces[k].line) + ":" + std::to_string(pieces[k].column) +
+                 " is shown, yet a finding says: " + f.text;
+        }
       }
     }
   }
