@@ -3,6 +3,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,7 +88,33 @@ struct chunk {
   bool frame;         // it is a frame line
   std::size_t stars;  // the stars of a line of stars alone, blanks around them allowed
   bool findable;      // a star line that a key without blanks finds
+  // Every byte of it printable ASCII, but its line end: a line that only
+  // its length and its place in a box can make a finding of.
+  bool plain;
 };
+
+// Whether every one of the `size` bytes at `text` is printable ASCII, 20h
+// to 7Eh: eight at a time, as most lines of a manual are.
+bool all_printable_ascii(const char* text, std::size_t size) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t high = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, text + i, 8);
+    // A byte below 20h borrows into its top bit, one above 7Fh has it set;
+    // a borrow passed on comes only from a byte below 20h.
+    if (((eight - 0x20 * ones) | eight) & high) return false;
+    // DEL, 7Fh, made a zero byte.
+    const std::uint64_t del = eight ^ (0x7F * ones);
+    if ((del - ones) & ~del & high) return false;
+  }
+  for (; i < size; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < ' ' || b >= 0x7F) return false;
+  }
+  return true;
+}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -472,10 +499,19 @@ class checker {
     if (all_ && chunks_.reach(0)) check_byte_order_mark();
     for (std::size_t i = 0; chunks_.reach(i); ++i) {
       if (all_) {
-        check_bytes(i);
-        check_rows(i);
+        if (chunks_[i].column == 1) {
+          glyph_reported_ = false;
+          c1_reported_ = false;
+        }
+        // A plain chunk fills a column a byte, and the screen's wrap ends
+        // it where it is 80 bytes or more.
+        if (!chunks_[i].plain) {
+          shown_ = shown_of(i);
+          check_bytes(i);
+          check_rows(i);
+          check_encoding(i);
+        }
         check_line_length(i);
-        check_encoding(i);
       }
       if (word_findable(i)) any_findable_ = true;
       walk(i);
@@ -521,6 +557,7 @@ class checker {
   // opens no box holds back the findings from its line on until its
   // finding is whole.
   void hand_on(std::size_t line) {
+    if (held_.empty()) return;
     if (losing_) line = std::min(line, lost_finding_.line);
     std::stable_sort(held_.begin(), held_.end(), [](const finding& a, const finding& b) {
       if (a.line != b.line) return a.line != 0 && (b.line == 0 || a.line < b.line);
@@ -1001,12 +1038,8 @@ class checker {
   // A zero byte and control bytes, each once a line.
   void check_bytes(std::size_t i) {
     const chunk& c = chunks_[i];
-    if (c.column == 1) {
-      glyph_reported_ = false;
-      c1_reported_ = false;
-    }
     check_zero_byte(i);
-    const std::string shown = shown_of(i);
+    const std::string& shown = shown_;
     const std::size_t glyph = first_control_glyph(shown.data(), shown.size());
     if (glyph != shown.size() && !glyph_reported_) {
       glyph_reported_ = true;
@@ -1069,25 +1102,26 @@ class checker {
   // columns of its last row.
   void check_rows(std::size_t i) {
     const chunk& c = chunks_[i];
-    const std::string shown = shown_of(i);
+    const std::string& shown = shown_;
     const bool line_end = !shown.empty() && shown.back() == '\n';
     const std::string row = line_end ? shown.substr(0, shown.size() - 1) : shown;
     const row_fill fill = fill_of(row);
     const std::size_t reach =
         fill.rows_filled * screen_columns + static_cast<std::size_t>(fill.column);
     const bool tabs = row.find('\t') != std::string::npos;
-    const std::string reaches =
-        what(c) + " reaches column " + std::to_string(reach) + " with its TABs: ";
+    const auto reaches = [&] {
+      return what(c) + " reaches column " + std::to_string(reach) + " with its TABs: ";
+    };
     const std::string more_rows =
         "on a screen of " + std::to_string(screen_columns) + " columns it takes more than one row";
-    const std::string longer = "the page that shows it runs longer than the screen";
+    const char longer[] = "the page that shows it runs longer than the screen";
     if (line_end && fill.rows_filled != 0 && fill.column == 0) {
       note(c, finding_kind::tab_overflow,
-           reaches + (reach == screen_columns ? "" : more_rows + ", and ") +
+           reaches() + (reach == screen_columns ? "" : more_rows + ", and ") +
                "the screen goes on to the next row after its " + std::to_string(screen_columns) +
                "th column, so the line end leaves an empty row, and " + longer);
     } else if (tabs && (fill.rows_filled > 1 || (fill.rows_filled == 1 && fill.column != 0))) {
-      note(c, finding_kind::tab_overflow, reaches + more_rows + ", so " + longer);
+      note(c, finding_kind::tab_overflow, reaches() + more_rows + ", so " + longer);
     }
     // A zero byte's finding tells of the row it leaves open, and after the
     // manual's last line comes the prompt. A lone star, whose line end the
@@ -1155,6 +1189,7 @@ class checker {
     }
     if (!c.ends_line && i + 1 < chunks_.size()) return;
     const std::size_t length = line_size_ - (c.ends_line ? 1 : 0);
+    if (pieces_ == 1 && length <= screen_columns) return;
     const std::string of = "line of " + std::to_string(length) + " bytes: zelman ";
     const std::string columns = std::to_string(screen_columns) + " columns";
     if (pieces_ == 1 && length > screen_columns) {
@@ -1212,7 +1247,7 @@ class checker {
   void check_encoding(std::size_t i) {
     // A byte order mark's line is never shown.
     if (i == 0 && begins_with_byte_order_mark()) return;
-    const std::string shown = shown_of(i);
+    const std::string& shown = shown_;
     const text_charset charset = charset_of(shown.data(), shown.size());
     const bool utf8 = charset == text_charset::utf8 && holds_utf8_text(shown);
     if (charset != text_charset::other && !utf8) return;
@@ -1231,7 +1266,8 @@ class checker {
              "lines come out as code page 437 glyphs");
   }
 
-  const bool all_;  // every finding, not the sections alone
+  const bool all_;     // every finding, not the sections alone
+  std::string shown_;  // what the screen shows of the chunk checked now
   const char* key_forms_ = "";
   ctrl_z_watch watch_;
   chunk_window chunks_;
@@ -1302,18 +1338,25 @@ void chunk_window::read_next() {
     move_on(c);
     return;
   }
-  c.text.assign(line);
-  c.zero_at = c.text.size() < got ? c.text.size() : none;
+  const std::size_t body = got - (c.ends_line ? 1 : 0);
+  c.plain = all_printable_ascii(line, body);
+  const void* const zero = c.plain ? nullptr : std::memchr(line, '\0', got);
+  c.text.assign(line, zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) -
+                                                                 static_cast<const char*>(line))
+                                      : got);
+  c.zero_at = zero != nullptr ? c.text.size() : none;
   c.frame = c.star && is_frame_line(line);
   c.stars = c.star || is_blank(line[0]) ? stars_only(c.text) : 0;
   // A frame line's keyword text is the frame lines' own, which holds no word.
   c.findable = c.star && !c.frame && !is_blank_line(keyword_part(keyword_text_of(c.text)));
+
   ++count_;
   move_on(c);
 }
 
 void chunk_window::plain_text(chunk& c) {
   c.text.clear();
+  c.plain = false;
   c.zero_at = none;
   c.stars = 0;
   c.frame = false;
