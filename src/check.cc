@@ -42,6 +42,8 @@ const finding_kind_info finding_kinds[] = {
      "put the two headings in boxes of their own, or join them into one"},
     {finding_kind::line_after_heading, false, "line-after-heading",
      "put a frame line under the heading"},
+    {finding_kind::blank_line_after_heading, false, "blank-line-after-heading",
+     "delete the blank line, so that the frame line follows the heading"},
     {finding_kind::heading_last_line, false, "heading-last-line",
      "put a frame line under the heading"},
     {finding_kind::star_outside_box, false, "star-outside-box",
@@ -145,6 +147,7 @@ std::string hex(unsigned char c) {
 // A byte for a message: itself when it is printable ASCII, else in hex.
 std::string byte_name(unsigned char c) {
   if (c > ' ' && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+  if (c == '\t') return "a TAB";
   return "byte " + hex(c);
 }
 
@@ -699,6 +702,15 @@ class checker {
 
   // The first line of a box's body is shown as its frame.
   void line_after_heading(std::size_t i) {
+    if (is_blank_line(chunks_[i].text) && is_frame(i + 1)) {
+      // The frame line meant to close the box comes a line late.
+      note(chunks_[i], finding_kind::blank_line_after_heading,
+           "blank line between a heading and its frame line: zelman shows it twice, above and "
+           "below the heading, in the frame lines' place, and the frame line under it ends the "
+           "section")
+          .shows = {{place(i), false}, {place(box_heading_), true}, {place(i), false}};
+      return;
+    }
     note(chunks_[i], finding_kind::line_after_heading,
          what(chunks_[i]) +
              " after a heading is no frame line: zelman shows it twice, above and below the "

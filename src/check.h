@@ -43,6 +43,7 @@ enum class finding_kind {
   bytes_in_keywords,
   second_heading,
   line_after_heading,
+  blank_line_after_heading,
   heading_last_line,
   star_outside_box,
   text_before_box,
