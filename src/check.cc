@@ -85,6 +85,10 @@ struct chunk {
   std::string text;    // what zelman sees of it: up to a zero byte
   // Where a zero byte stands that hides bytes after it, or none.
   std::size_t zero_at;
+  // The display columns of its line before it and up to its end, as an
+  // editor counts them (display_column_after).
+  std::size_t display_start;
+  std::size_t display_end;
   // What the walk asks of it again and again.
   bool star;          // it begins with '*'
   bool frame;         // it is a frame line
@@ -94,6 +98,30 @@ struct chunk {
   // its length and its place in a box can make a finding of.
   bool plain;
 };
+
+// The display column, from 0, that the `size` bytes at `text` end at when
+// they begin at `column`, as GCC counts columns for an editor: a TAB to the
+// next multiple of 8, a UTF-8 character the cells a terminal gives it (two
+// for a wide one), any other byte one; a line feed ends the count.
+std::size_t display_column_after(std::size_t column, const char* text, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t i = 0; i < size && bytes[i] != '\n'; ++i) {
+    if (bytes[i] == '\t') {
+      column = (column / 8 + 1) * 8;
+    } else if (bytes[i] < 0x80) {
+      ++column;
+    } else {
+      const utf8_character u = read_utf8(bytes + i, size - i);
+      if (u.kind == utf8_character::form::whole) {
+        column += static_cast<std::size_t>(terminal_cells(u.code));
+        i += u.size - 1;
+      } else {
+        ++column;
+      }
+    }
+  }
+  return column;
+}
 
 // Whether every one of the `size` bytes at `text` is printable ASCII, 20h
 // to 7Eh: eight at a time, as most lines of a manual are.
@@ -435,6 +463,8 @@ class chunk_window {
   bool empty() const { return count_ == 0; }
   const chunk& operator[](std::size_t i) const { return slots_[i % slot_count]; }
   const chunk& back() const { return (*this)[count_ - 1]; }
+  // The display column of byte 81 of the line read last, from 1.
+  std::size_t display_of_cut() const { return display_of_cut_; }
 
  private:
   static constexpr std::size_t slot_count = behind + ahead + 1;
@@ -454,6 +484,8 @@ class chunk_window {
   bool ended_ = false;
   std::size_t line_number_ = 1;
   std::size_t column_ = 1;
+  std::size_t display_ = 0;  // of the line read now, up to the chunk read last
+  std::size_t display_of_cut_ = 0;
 };
 
 // The lines of one encoding: how many, and the first few, to name them.
@@ -551,7 +583,14 @@ class checker {
   enum class kind { frame, near_frame, star, text };
 
   finding& note(const chunk& c, finding_kind k, const std::string& text, std::size_t column = 0) {
-    held_.push_back({c.line, column != 0 ? column : c.column, k, text});
+    if (column == 0) column = c.column;
+    held_.push_back({c.line, column, k, text});
+    // The bytes before it in the chunk, as far as the chunk's text holds
+    // them, and a column each past a zero byte.
+    const std::size_t before = column - c.column;
+    const std::size_t held = std::min(before, c.text.size());
+    held_.back().display_column =
+        display_column_after(c.display_start, c.text.data(), held) + (before - held) + 1;
     return held_.back();
   }
 
@@ -1209,6 +1248,7 @@ class checker {
                        of + "cuts it to " + columns + ", so " +
                            never_show(screen_columns + 1, length) +
                            cut_in_characters(without_line_end(c.text), screen_columns)});
+      held_.back().display_column = chunks_.display_of_cut();
     } else if (pieces_ > 1) {
       held_.push_back(
           {c.line, screen_columns + 1, finding_kind::long_line,
@@ -1216,6 +1256,7 @@ class checker {
                std::to_string(line_chars) + " bytes and cuts each to " + columns +
                hidden_in_pieces() +
                (c.size == 1 && c.ends_line ? "; its line end alone makes an empty line" : "")});
+      held_.back().display_column = chunks_.display_of_cut();
     }
   }
 
@@ -1244,13 +1285,16 @@ class checker {
     if (!watch_.text_after_ctrl_z()) return;
     std::size_t line = 1;
     std::size_t column = 1;
+    std::size_t display = 1;
     if (!chunks_.empty()) {
       const chunk& c = chunks_.back();
       line = c.ends_line ? c.line + 1 : c.line;
       column = c.ends_line ? 1 : c.column + c.size;
+      display = c.ends_line ? 1 : c.display_end + 1;
     }
     held_.push_back({line, column, finding_kind::ctrl_z,
                      "Ctrl-Z: zelman reads no further, and never shows the rest of the file"});
+    held_.back().display_column = display;
   }
 
   // On a UTF-8 terminal the first line shown that holds a byte above 7Fh
@@ -1344,6 +1388,13 @@ void chunk_window::read_next() {
   c.column = column_;
   c.size = got;
   c.ends_line = line[got - 1] == '\n';
+  c.display_start = display_;
+  const std::size_t cut = screen_columns + 1;
+  if (c.column <= cut && cut < c.column + got) {
+    display_of_cut_ = display_column_after(display_, line, cut - c.column) + 1;
+  }
+  display_ = display_column_after(display_, line, got);
+  c.display_end = display_;
   c.star = line[0] == '*';
   if (star_texts_only_ && !c.star && !is_blank(line[0])) {
     plain_text(c);
@@ -1380,6 +1431,7 @@ void chunk_window::move_on(const chunk& c) {
   if (c.ends_line) {
     ++line_number_;
     column_ = 1;
+    display_ = 0;
   } else {
     column_ += c.size;
   }
@@ -1414,11 +1466,13 @@ std::string section_place(const section_entry& s) {
   return place;
 }
 
-std::string format_finding(const std::string& file, const finding& f) {
+std::string format_finding(const std::string& file, const finding& f, column_unit unit) {
   const finding_kind_info& kind = info_of(f.kind);
-  std::string line = file + ":";
-  if (f.line != 0) line += std::to_string(f.line) + ":";
-  if (f.line != 0 && f.column != 0) line += std::to_string(f.column) + ":";
+  // The manual as a whole is told at its first line, as compilers do.
+  std::string line = file + ":" + std::to_string(f.line != 0 ? f.line : 1) + ":";
+  const std::size_t column =
+      unit == column_unit::display && f.display_column != 0 ? f.display_column : f.column;
+  if (f.line != 0 && column != 0) line += std::to_string(column) + ":";
   return line + (kind.error ? " error: " : " warning: ") + without_control_bytes(f.text) + "; " +
          kind.advice + " [" + kind.name + "]\n";
 }

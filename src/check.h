@@ -93,6 +93,9 @@ struct finding {
   // Rows the finding says a key without blanks or stars shows one after the
   // other, a row's start first.
   std::vector<shown_row> shows = {};
+  // The column as an editor shows it (format_finding), from 1; 0 where
+  // the column is not known in it.
+  std::size_t display_column = 0;
 };
 
 // A section as the table of contents lists it.
@@ -138,10 +141,16 @@ std::vector<section_entry> manual_sections(manual_source& source);
 // for a heading that begins a piece of a long line.
 std::string section_place(const section_entry& s);
 
+// How a finding's column is counted: as GCC counts by default, in display
+// columns (a TAB to the next multiple of 8, a UTF-8 character one column,
+// two for a wide one), or in bytes.
+enum class column_unit { display, byte };
+
 // "FILE:LINE:COLUMN: warning: TEXT; ADVICE [KIND]" and a line feed, the
-// column left out where the finding has none, and the line too for the
-// manual as a whole.
-std::string format_finding(const std::string& file, const finding& f);
+// column left out where the finding has none; a finding on the manual as a
+// whole stands at line 1, without a column.
+std::string format_finding(const std::string& file, const finding& f,
+                           column_unit unit = column_unit::byte);
 
 // A manual's text as the checker writes it: each control byte but TAB, and
 // DEL, as \xNN, so that no manual drives the terminal through a finding,

@@ -27,6 +27,12 @@ const char usage_text[] =
     "\n"
     "  --list       print each section: its line number, keyword text and title\n"
     "  --keys       print every keyword once, one a line, sorted\n"
+    "  --ignore=KIND[,KIND]...\n"
+    "               report no finding of these kinds\n"
+    "  --column-unit=display|byte\n"
+    "               count a finding's column as an editor shows it (the default:\n"
+    "               a TAB to the next multiple of 8, a wide character two) or in\n"
+    "               bytes\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           take every later argument as a MANUAL\n"
@@ -174,6 +180,8 @@ class read_watch final : public manual_source {
 // the keywords of every section for --keys.
 struct run_state {
   mode chosen = mode::check;
+  std::vector<bool> ignored = std::vector<bool>(finding_kind_count, false);  // by kind
+  column_unit unit = column_unit::display;
   bool several = false;  // several manuals: --list names each
   bool found = false;
   keyword_collection keywords;
@@ -190,8 +198,9 @@ bool check_open(host& h, output& out, const std::string& name, run_state& run) {
   check_sinks sinks;
   if (run.chosen == mode::check) {
     sinks.on_finding = [&](finding&& f) {
+      if (run.ignored[static_cast<std::size_t>(f.kind)]) return;
       run.found = true;
-      written = written && out.write(format_finding(name, f));
+      written = written && out.write(format_finding(name, f, run.unit));
     };
   } else if (run.chosen == mode::list) {
     sinks.on_section = [&](section_entry&& s) {
@@ -254,8 +263,31 @@ std::string column_text(std::string text) {
 // What the command line asks for.
 struct request {
   mode chosen = mode::check;
+  std::vector<bool> ignored = std::vector<bool>(finding_kind_count, false);
+  column_unit unit = column_unit::display;
   std::vector<std::string> names;
 };
+
+// Marks in `ignored` the kinds named in `names`, separated by commas; false,
+// said on standard error, for a name that is no kind.
+bool read_kinds(host& h, const std::string& names, std::vector<bool>& ignored) {
+  for (std::size_t at = 0; at <= names.size();) {
+    std::size_t end = names.find(',', at);
+    if (end == std::string::npos) end = names.size();
+    const std::string name = names.substr(at, end - at);
+    const finding_kind_info* const kind =
+        std::find_if(finding_kinds, finding_kinds + finding_kind_count,
+                     [&](const finding_kind_info& k) { return name == k.name; });
+    if (kind == finding_kinds + finding_kind_count) {
+      complain(h, "unknown kind of finding '" + name + "' for --ignore");
+      complain(h, "the kinds are listed in 'man zelman-check'");
+      return false;
+    }
+    ignored[static_cast<std::size_t>(kind->kind)] = true;
+    at = end + 1;
+  }
+  return true;
+}
 
 // Reads the options into `r`; returns -1 to go on, or the exit status of a
 // run that ends here.
@@ -274,6 +306,10 @@ int read_options(int argc, char** argv, host& h, output& out, request& r) {
       return out.write(std::string(program) + " " ZELMAN_VERSION "\n") && out.flush()
                  ? status_clean
                  : status_trouble;
+    } else if (arg.rfind("--ignore=", 0) == 0) {
+      if (!read_kinds(h, arg.substr(9), r.ignored)) return status_trouble;
+    } else if (arg == "--column-unit=display" || arg == "--column-unit=byte") {
+      r.unit = arg == "--column-unit=byte" ? column_unit::byte : column_unit::display;
     } else if (arg == "--list" || arg == "--keys") {
       const mode m = arg == "--list" ? mode::list : mode::keys;
       // The same option twice asks for the same thing.
@@ -342,6 +378,8 @@ int main(int argc, char** argv) {
   int status = status_clean;
   run_state run;
   run.chosen = r.chosen;
+  run.ignored = r.ignored;
+  run.unit = r.unit;
   run.several = r.names.size() > 1;
   if (r.names.empty() && !check_default_manual(h, out, r, run)) {
     out.flush();

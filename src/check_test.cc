@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -159,13 +160,46 @@ TEST(check, judges_the_rows_a_line_fills_at_each_edge) {
   }
 }
 
+// A finding's column as an editor shows it, and in bytes: a TAB to the
+// next multiple of 8, a UTF-8 character one column, a wide one two, and the
+// column of a long line's cut counted through its TABs.
+TEST(check, counts_display_columns_as_editors_do) {
+  const struct {
+    std::string line;
+    finding_kind kind;
+    std::size_t byte;
+    std::size_t display;
+  } rows[] = {
+      {"\tx\x01", finding_kind::control_glyph, 3, 10},
+      {"x\tx\x01", finding_kind::control_glyph, 4, 10},
+      {"\xc3\xa4\x01", finding_kind::control_glyph, 3, 2},
+      {"\xe6\x97\xa5\x01", finding_kind::control_glyph, 4, 3},  // a wide character
+      {"\t" + std::string(85, 'x'), finding_kind::long_line, 81, 88},
+      {std::string(85, 'x'), finding_kind::long_line, 81, 81},
+  };
+  for (const auto& row : rows) {
+    const manual_report report = check_manual_text(box("COLUMNS") + row.line + "\n");
+    const auto f = std::find_if(report.findings.begin(), report.findings.end(),
+                                [&](const finding& g) { return g.kind == row.kind; });
+    ASSERT_NE(f, report.findings.end()) << row.line;
+    EXPECT_EQ(format_finding("m", *f, column_unit::byte)
+                  .rfind("m:4:" + std::to_string(row.byte) + ":", 0),
+              0u)
+        << row.line;
+    EXPECT_EQ(format_finding("m", *f, column_unit::display)
+                  .rfind("m:4:" + std::to_string(row.display) + ":", 0),
+              0u)
+        << row.line;
+  }
+}
+
 // Each finding is one line: the place, the severity, the message, the
 // kind's advice and its name.
 TEST(check, formats_a_finding_with_column_advice_and_kind) {
   EXPECT_EQ(format_finding("m.txt", {4, 81, finding_kind::long_line, "line of 85 bytes"}),
             "m.txt:4:81: warning: line of 85 bytes; break the line within 80 bytes [long-line]\n");
   EXPECT_EQ(format_finding("m.txt", {0, 0, finding_kind::no_section, "no \x1b section"}),
-            "m.txt: error: no \\x1b section; begin each section with a frame line of 40 stars, a "
+            "m.txt:1: error: no \\x1b section; begin each section with a frame line of 40 stars, a "
             "heading line and a frame line [no-section]\n");
   for (std::size_t k = 0; k < finding_kind_count; ++k)
     EXPECT_EQ(static_cast<std::size_t>(finding_kinds[k].kind), k) << finding_kinds[k].name;
