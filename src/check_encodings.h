@@ -28,18 +28,16 @@ struct lines_of_encoding {
   std::string told() const {
     if (count == 1) return "line " + std::to_string(first[0].line);
     std::string text = "lines ";
-    const std::size_t shown = count < named ? count : named;
+    const std::size_t more = count > named ? count - named : 0;
+    const std::size_t shown = count - more;
     for (std::size_t k = 0; k < shown; ++k) {
-      if (k != 0) text += k + 1 == shown && count == shown ? " and " : ", ";
+      if (k != 0) text += k + 1 == shown && more == 0 ? " and " : ", ";
       text += std::to_string(first[k].line);
     }
-    return text + (count > shown ? " and " + std::to_string(count - shown) + " more" : "");
+    return text + (more != 0 ? " and " + std::to_string(more) + " more" : "");
   }
 };
 
-// Walks the chunks of one manual as an author lays a manual out (a box of
-// frame line, heading line and frame line, then the body) and reports where
-// zelman will read it otherwise.
 // Judges the encoding of each chunk, as zelman's drawing decides it.
 class encoding_judge : public judge {
  public:

@@ -1,6 +1,8 @@
 // Headings and their keywords, and the sections that a key shows.
 #include "check_headings.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace check_detail {
@@ -102,8 +104,8 @@ bool heading_judge::add_section(const chunk& c, const std::string& keyword_text,
   // section: it is listed, with no keyword.
   if (!own_word) {
     std::vector<std::string> upper_words;
-    for (const std::string& word : words_of(written))
-      upper_words.push_back(upper(word));
+    const std::vector<std::string> words = words_of(written);
+    std::transform(words.begin(), words.end(), std::back_inserter(upper_words), upper);
     if (!shown_by_some_key(upper_words)) return false;
   }
   ++sections_;

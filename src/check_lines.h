@@ -82,10 +82,10 @@ inline bool all_printable_ascii(const char* text, std::size_t size) {
     std::memcpy(&eight, text + i, 8);
     // A byte below 20h borrows into its top bit, one above 7Fh has it set;
     // a borrow passed on comes only from a byte below 20h.
-    if (((eight - 0x20 * ones) | eight) & high) return false;
+    if ((((eight - 0x20 * ones) | eight) & high) != 0) return false;
     // DEL, 7Fh, made a zero byte.
     const std::uint64_t del = eight ^ (0x7F * ones);
-    if ((del - ones) & ~del & high) return false;
+    if (((del - ones) & ~del & high) != 0) return false;
   }
   for (; i < size; ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -243,9 +243,11 @@ class ctrl_z_watch final : public manual_source {
 
   // Reads the rest of the manual, once the reader is done with it.
   void read_to_end() {
-    if (!seen_ || text_after_) return;
     char block[16 * 1024];
-    for (long got; !text_after_ && (got = read_manual(block, sizeof block)) > 0;) {
+    // Each read looks at what it got, until text turns up or the file ends.
+    for (;;) {
+      if (!seen_ || text_after_) return;
+      if (read_manual(block, sizeof block) <= 0) return;
     }
   }
   bool text_after_ctrl_z() const { return text_after_; }

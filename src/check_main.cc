@@ -104,7 +104,7 @@ class output {
     return out;
   }
 
-  static constexpr std::size_t block_size = 16 * 1024;
+  static constexpr std::size_t block_size = std::size_t{16} * 1024;
 
   host& host_;
   const bool terminal_;
@@ -395,9 +395,10 @@ int main(int argc, char** argv) {
     }
   }
   if (r.chosen == mode::keys) {
-    for (const std::string& word : run.keywords.sorted()) {
-      if (!out.write(without_control_bytes(word) + "\n")) return status_trouble;
-    }
+    std::string keys;
+    for (const std::string& word : run.keywords.sorted())
+      keys += without_control_bytes(word) + "\n";
+    if (!out.write(keys)) return status_trouble;
   }
   if (!out.flush()) return status_trouble;
   if (run.found && status == status_clean) status = status_found;

@@ -36,7 +36,7 @@ TEST(write_in_cr_lf, writes_each_line_feed_as_cr_lf_within_each_piece) {
       {"a\r\n", 8, {"a\r\r\n"}},
       // A piece ends between UTF-8 characters, unless one fills it.
       {"ab\xc3\xa4", 4, {"ab", "\xc3\xa4"}},
-      {"a\xe6\x97\xa5" "b", 4, {"a", "\xe6\x97\xa5", "b"}},
+      {"a\xe6\x97\xa5\x62", 4, {"a", "\xe6\x97\xa5", "b"}},
       {"\xc3\xa4\xc3\xa4", 4, {"\xc3\xa4", "\xc3\xa4"}},
       {"\xe6\x97\xa5", 3, {"\xe6\x97", "\xa5"}},
       {"a\n\xc3\xa4", 4, {"a\r\n", "\xc3\xa4"}},

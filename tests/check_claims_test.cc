@@ -107,9 +107,7 @@ class manual_maker {
                      "\x1b[1mbold\x1b[0m " + std::string(67, 'w'),
                      std::string(8, '\a') + std::string(64, 'x') + "\ty",
                      std::string(72, 'x') + "\t", std::string(72, 'x') + "\ty",
-                     "a\b" + std::string(97, 'x'), "\x9a ber",
-                     "Gr\x81\xe1"
-                     "e",
+                     "a\b" + std::string(97, 'x'), "\x9a ber", "Gr\x81\xe1\x65",
                      "\x1b[31m" + std::string(85, 'r')});
       case 9:
         return "\t" + word() + "\t" + word();
