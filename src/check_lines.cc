@@ -34,13 +34,6 @@ void chunk_window::read_next() {
   c.column = column_;
   c.size = got;
   c.ends_line = line[got - 1] == '\n';
-  c.display_start = display_;
-  const std::size_t cut = screen_columns + 1;
-  if (c.column <= cut && cut < c.column + got) {
-    display_of_cut_ = display_column_after(display_, line, cut - c.column) + 1;
-  }
-  display_ = display_column_after(display_, line, got);
-  c.display_end = display_;
   c.star = line[0] == '*';
   if (star_texts_only_ && !c.star && !is_blank(line[0])) {
     plain_text(c);
@@ -49,6 +42,15 @@ void chunk_window::read_next() {
   }
   const std::size_t body = got - (c.ends_line ? 1 : 0);
   c.plain = all_printable_ascii(line, body);
+  // Printable ASCII takes a display column a byte.
+  c.display_start = display_;
+  const std::size_t cut = screen_columns + 1;
+  if (c.column <= cut && cut < c.column + got) {
+    display_of_cut_ = c.plain ? display_ + cut - c.column + 1
+                              : display_column_after(display_, line, cut - c.column) + 1;
+  }
+  display_ = c.plain ? display_ + body : display_column_after(display_, line, got);
+  c.display_end = display_;
   const void* const zero = c.plain ? nullptr : std::memchr(line, '\0', got);
   c.text.assign(line, zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) -
                                                                  static_cast<const char*>(line))
