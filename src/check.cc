@@ -247,7 +247,7 @@ void keyword_collection::add(const section_entry& s) {
   // Most keywords of a large manual are repeats: each upper-case form is
   // kept once, with its first spelling, and only those are sorted.
   for (const std::string& word : s.keywords)
-    first_.emplace(upper(word), word);
+    first_.try_emplace(upper(word), word);
 }
 
 std::vector<std::string> keyword_collection::sorted() const {
