@@ -1,5 +1,4 @@
-// The walk through a manual's frame lines, headings and bodies, and where zelman reads them
-// otherwise.
+// The walk through a manual's frame lines, headings and bodies, box by box.
 #include "check_boxes.h"
 
 namespace check_detail {

@@ -1,5 +1,4 @@
-// zelman-check's judge of frames and boxes: the walk through a manual as its author lays it out,
-// box by box.
+// zelman-check's judge of frames and boxes: the walk through a manual, box by box.
 #ifndef ZELMAN_CHECK_BOXES_H_
 #define ZELMAN_CHECK_BOXES_H_
 

@@ -1,5 +1,4 @@
-// zelman-check's judge of a manual's encodings: UTF-8 text beside other bytes above 7Fh, and C1
-// characters.
+// zelman-check's judge of encodings: UTF-8 text beside other bytes above 7Fh, C1 characters.
 #ifndef ZELMAN_CHECK_ENCODINGS_H_
 #define ZELMAN_CHECK_ENCODINGS_H_
 

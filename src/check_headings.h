@@ -1,5 +1,4 @@
-// zelman-check's judge of headings and keywords: where the keyword text ends, what finds a section,
-// and the sections as --list gives them.
+// zelman-check's judge of headings, their keywords and the sections a key shows.
 #ifndef ZELMAN_CHECK_HEADINGS_H_
 #define ZELMAN_CHECK_HEADINGS_H_
 

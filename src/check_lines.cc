@@ -1,5 +1,4 @@
-// The manual's lines as zelman-check reads them: whole or in pieces, with
-// what the walk asks of each, a few kept at a time.
+// The manual's lines as zelman-check reads them: whole or in pieces, a few kept at a time.
 #include "check_lines.h"
 
 namespace check_detail {

@@ -1,5 +1,4 @@
-// The manual's lines as zelman-check reads them, a few at a time, and what
-// every judge of them shares: the text rules of a line, and the findings.
+// The manual's lines as zelman-check reads them, and what every judge of them shares.
 #ifndef ZELMAN_CHECK_LINES_H_
 #define ZELMAN_CHECK_LINES_H_
 

@@ -1,5 +1,4 @@
-// zelman-check's judge of the rows a line fills: its length, its TABs, where the next line begins,
-// its zero and control bytes.
+// zelman-check's judge of the rows a line fills on the screen, and its zero and control bytes.
 #ifndef ZELMAN_CHECK_ROWS_H_
 #define ZELMAN_CHECK_ROWS_H_
 
