@@ -176,13 +176,19 @@ class read_watch final : public manual_source {
   host& host_;
 };
 
-// What the run has found so far: whether any manual had a finding, and
-// the keywords of every section for --keys.
-struct run_state {
+// What the command line asks for.
+struct request {
   mode chosen = mode::check;
   std::vector<bool> ignored = std::vector<bool>(finding_kind_count, false);  // by kind
   column_unit unit = column_unit::display;
-  bool several = false;  // several manuals: --list names each
+  std::vector<std::string> names;
+};
+
+// What the run has found so far: whether any manual had a finding, and
+// the keywords of every section for --keys.
+struct run_state {
+  explicit run_state(const request& r) : asked(r) {}
+  const request& asked;
   bool found = false;
   keyword_collection keywords;
 };
@@ -196,20 +202,20 @@ bool check_open(host& h, output& out, const std::string& name, run_state& run) {
   read_watch source(h);
   bool written = true;
   check_sinks sinks;
-  if (run.chosen == mode::check) {
+  if (run.asked.chosen == mode::check) {
     sinks.on_finding = [&](finding&& f) {
-      if (run.ignored[static_cast<std::size_t>(f.kind)]) return;
+      if (run.asked.ignored[static_cast<std::size_t>(f.kind)]) return;
       run.found = true;
-      written = written && out.write(format_finding(name, f, run.unit));
+      written = written && out.write(format_finding(name, f, run.asked.unit));
     };
-  } else if (run.chosen == mode::list) {
+  } else if (run.asked.chosen == mode::list) {
     sinks.on_section = [&](section_entry&& s) {
-      written = written && out.write(list_line(name, run.several, s));
+      written = written && out.write(list_line(name, run.asked.names.size() > 1, s));
     };
   } else {
     sinks.on_section = [&](section_entry&& s) { run.keywords.add(s); };
   }
-  check_manual(source, key_forms_text, run.chosen != mode::check, sinks);
+  check_manual(source, key_forms_text, run.asked.chosen != mode::check, sinks);
   h.close_manual();
   if (!written) return false;
   if (source.failed) {
@@ -259,14 +265,6 @@ std::string column_text(std::string text) {
   std::replace(text.begin(), text.end(), '\t', ' ');
   return without_control_bytes(text);
 }
-
-// What the command line asks for.
-struct request {
-  mode chosen = mode::check;
-  std::vector<bool> ignored = std::vector<bool>(finding_kind_count, false);
-  column_unit unit = column_unit::display;
-  std::vector<std::string> names;
-};
 
 // Marks in `ignored` the kinds named in `names`, separated by commas; false,
 // said on standard error, for a name that is no kind.
@@ -376,11 +374,7 @@ int main(int argc, char** argv) {
   if (ended >= 0) return ended;
 
   int status = status_clean;
-  run_state run;
-  run.chosen = r.chosen;
-  run.ignored = r.ignored;
-  run.unit = r.unit;
-  run.several = r.names.size() > 1;
+  run_state run(r);
   if (r.names.empty() && !check_default_manual(h, out, r, run)) {
     out.flush();
     return status_trouble;

@@ -1,15 +1,17 @@
 // End-to-end tests of zelman-check: golden cases compared byte for byte, and
 // the example manual checked clean.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "run_zelman.h"
 
 namespace {
@@ -63,6 +65,25 @@ TEST(check_places, tell_what_keeps_a_place_from_holding_the_manual) {
             "zelman-check: checking ./zelman.txt, the manual zelman uses here\n");
 }
 
+// Runs vim in `dir` on the Ex script `script`, silent and with no settings
+// of the machine's; its exit status, or -1.
+int run_vim(const std::string& dir, const std::string& script) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    argument_vector args({"-N", "-u", "NONE", "-i", "NONE", "-es", "-S", script}, "vim");
+    execv("/usr/bin/vim", args.argv());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 // vim's quickfix list lands on the byte each finding names: with the byte
 // columns of --column-unit=byte through its compilers' %c, and with the
 // default display columns through %v, across TABs, UTF-8 and a wide
@@ -101,10 +122,7 @@ TEST(editor_columns, land_vim_on_each_finding) {
                    unit +
                    "')\n"
                    "qa!\n");
-    const std::string command = "cd '" + dir.path() +
-                                "' && /usr/bin/vim -N -u NONE -i NONE -es -S jump.vim "
-                                "</dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(run_vim(dir.path(), "jump.vim"), 0);
     if (named.empty()) {
       std::istringstream findings(read_file(dir.file("findings-byte")));
       for (std::string line; std::getline(findings, line);) {
