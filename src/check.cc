@@ -1,18 +1,21 @@
-// The manual checker: the manual's lines as zelman's reader gives them, and
-// what zelman will do with each that its author may not expect.
+// The manual checker: the kinds of finding, the one pass that hands each
+// chunk of a manual to the judges of its rows, encodings, boxes and
+// headings, and the findings in file order.
 #include "check.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
-#include "colour_code.h"
-#include "console.h"
-#include "dos_screen.h"
-#include "host.h"
-#include "manual.h"
+#include "check_boxes.h"
+#include "check_encodings.h"
+#include "check_headings.h"
+#include "check_lines.h"
+#include "check_rows.h"
 #include "manual_source.h"
-#include "utf8.h"
 
 const finding_kind_info finding_kinds[] = {
     {finding_kind::byte_order_mark, false, "byte-order-mark", "save the file without it"},
@@ -40,6 +43,8 @@ const finding_kind_info finding_kinds[] = {
      "put the two headings in boxes of their own, or join them into one"},
     {finding_kind::line_after_heading, false, "line-after-heading",
      "put a frame line under the heading"},
+    {finding_kind::blank_line_after_heading, false, "blank-line-after-heading",
+     "delete the blank line, so that the frame line follows the heading"},
     {finding_kind::heading_last_line, false, "heading-last-line",
      "put a frame line under the heading"},
     {finding_kind::star_outside_box, false, "star-outside-box",
@@ -47,6 +52,8 @@ const finding_kind_info finding_kinds[] = {
     {finding_kind::text_before_box, false, "text-before-box", "move it into a section"},
     {finding_kind::long_line, false, "long-line", "break the line within 80 bytes"},
     {finding_kind::tab_overflow, false, "tab-overflow", "use fewer TABs, or break the line"},
+    {finding_kind::next_line_runs_on, false, "next-line-runs-on",
+     "break the line before its 80th byte, so that it ends with a line end of its own"},
     {finding_kind::zero_byte, false, "zero-byte", "remove the zero byte"},
     {finding_kind::control_glyph, false, "control-glyph",
      "remove the byte, or make it part of a whole colour code"},
@@ -65,995 +72,142 @@ const finding_kind_info& info_of(finding_kind kind) {
 
 namespace {
 
-constexpr std::size_t none = static_cast<std::size_t>(-1);
-// The screen's TAB stops.
-constexpr std::size_t tab_stop = 8;
-// The UTF-8 byte order mark some editors write at the start of a file.
-constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
+using namespace check_detail;
 
-// One line as zelman reads it: a whole physical line, or one piece of a
-// longer one.
-struct chunk {
-  std::size_t line;    // the physical line, from 1
-  std::size_t column;  // the byte of that line the piece begins at, from 1
-  std::size_t size;    // its bytes, a line feed included
-  bool ends_line;      // it ends with the line's line feed
-  std::string text;    // what zelman sees of it: up to a zero byte
-  // Where a zero byte stands that hides bytes after it, or none.
-  std::size_t zero_at;
-  // What the walk asks of it again and again.
-  bool star;          // it begins with '*'
-  bool frame;         // it is a frame line
-  std::size_t stars;  // the stars of a line of stars alone, blanks around them allowed
-  bool findable;      // a star line that a key without blanks finds
-};
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-bool is_blank_line(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; });
-}
-
-// The stars of a line made of stars alone, blanks around them allowed; 0 for
-// any other line.
-std::size_t stars_only(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin != end && is_blank(text[begin]))
-    ++begin;
-  while (end != begin && (is_blank(text[end - 1]) || text[end - 1] == '\n'))
-    --end;
-  if (begin == end || text.find_first_not_of('*', begin) < end) return 0;
-  return end - begin;
-}
-
-std::string hex(unsigned char c) {
-  static const char digits[] = "0123456789ABCDEF";
-  return std::string() + digits[c >> 4] + digits[c & 0xF] + "h";
-}
-
-// A byte for a message: itself when it is printable ASCII, else in hex.
-std::string byte_name(unsigned char c) {
-  if (c > ' ' && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
-  return "byte " + hex(c);
-}
-
-// "bytes 81 to 99" or "byte 81".
-std::string bytes_named(std::size_t first, std::size_t last) {
-  if (first == last) return "byte " + std::to_string(first);
-  return "bytes " + std::to_string(first) + " to " + std::to_string(last);
-}
-
-// "bytes 81 to 99 never show" or "byte 81 never shows".
-std::string never_show(std::size_t first, std::size_t last) {
-  return bytes_named(first, last) + (first == last ? " never shows" : " never show");
-}
-
-std::string upper(std::string text) {
-  upcase_in_place(&text[0]);
-  return text;
-}
-
-std::string without_line_end(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
-// What the screen shows of a chunk: its first screen_columns bytes.
-std::string shown_part(const std::string& text) {
-  return text.substr(0, screen_columns);
-}
-
-// The chunk as a heading is shown: its second character a space.
-std::string as_heading(std::string text) {
-  if (text.size() > 1) text[1] = ' ';
-  return text;
-}
-
-bool holds_control_byte(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c < 0x20 || c == 0x7F;
-  });
-}
-
-// The screen columns the bytes of a shown text take: one each, but none for
-// a colour code and, on a UTF-8 screen, one for each UTF-8 character. A TAB
-// moves to the next stop; `end_column` is where the text ends.
-std::size_t end_column(const std::string& shown, bool utf8_screen) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
-  std::size_t column = 0;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    const std::size_t colour = colour_code_size(bytes + i, shown.size() - i);
-    if (colour != 0) {
-      i += colour - 1;
-    } else if (bytes[i] == '\t') {
-      column = (column / tab_stop + 1) * tab_stop;
-    } else if (bytes[i] != '\n' && !(utf8_screen && is_utf8_continuation(bytes[i]))) {
-      ++column;
-    }
-  }
-  return column;
-}
-
-// The words of a heading's keywords, as written in the line shown.
-std::vector<std::string> words_of(const std::string& keywords) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char c : keywords + ' ') {
-    if (is_blank(c) || c == '\n') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  return words;
-}
-
-// A star line's keyword text, as keys are matched against it.
-std::string keyword_text_of(const std::string& text) {
-  line_buffer line;
-  line_buffer keywords;
-  std::memcpy(line, text.c_str(), text.size() + 1);
-  make_keyword_text(line, keywords);
-  return keywords;
-}
-
-// The keyword text without its "* " and its second star: what keys are
-// meant to be found in. Empty for the frame lines' own text, and for a lone
-// star.
-std::string keyword_part(const std::string& keyword_text) {
-  if (keyword_text.size() <= 2) return "";
-  std::string part = keyword_text.substr(2);
-  if (part.back() == '*') part.pop_back();
-  return part;
-}
-
-// The number of the UTF-8 character that holds byte `at` (from 0) of
-// `text`, from 1.
-std::size_t character_number(const std::string& text, std::size_t at) {
-  std::size_t number = 0;
-  for (std::size_t i = 0; i <= at && i < text.size(); ++i) {
-    if (!is_utf8_continuation(static_cast<unsigned char>(text[i]))) ++number;
-  }
-  return number;
-}
-
-// A section being shown: a key found in its heading's keyword text shows it,
-// unless one of the sections being shown at its heading takes the key first.
-struct owner {
-  std::string keyword_text;
-  std::vector<owner> unless;
-  bool by_a_word;  // one of the heading's own words is such a key
-};
-
-bool taken(const std::string& key, const std::vector<owner>& owners) {
-  return std::any_of(owners.begin(), owners.end(), [&](const owner& o) {
-    return o.keyword_text.find(key) != std::string::npos && !taken(key, o.unless);
-  });
-}
-
-// The chunks of a manual as the reader gives them, in one pass: the walk
-// looks at most `behind` chunks back and `ahead` chunks on, so only so many
-// are kept.
-class chunk_window {
- public:
-  static constexpr std::size_t behind = 3;
-  static constexpr std::size_t ahead = 2;
-
-  // With `star_texts_only`, a chunk that begins with neither a star nor a
-  // blank keeps no text: the walk tells its kind without it.
-  chunk_window(manual_source& source, bool star_texts_only)
-      : block_(large_manual_block_size),
-        reader_(source, {block_.data(), block_.size()}),
-        star_texts_only_(star_texts_only) {}
-
-  // Reads on until chunk `i` and the `ahead` after it are read, or the
-  // manual ends; false when chunk `i` is past its end.
-  bool reach(std::size_t i) {
-    while (!ended_ && count_ <= i + ahead)
-      read_next();
-    return i < count_;
-  }
-  // The chunks read so far: all of them once the one asked for last is the
-  // last or more than `ahead` before it.
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  const chunk& operator[](std::size_t i) const { return slots_[i % slot_count]; }
-  const chunk& back() const { return (*this)[count_ - 1]; }
-
- private:
-  static constexpr std::size_t slot_count = behind + ahead + 1;
-
-  void read_next();
-  // To the place of the chunk after `c`.
-  void move_on(const chunk& c);
-  // Takes in `c` as a line of text whose kind the walk tells without its
-  // text: it begins with neither a star nor a blank, or holds no star.
-  void plain_text(chunk& c);
-
-  std::vector<char> block_;  // large, so kept off the stack
-  manual_reader reader_;
-  chunk slots_[slot_count] = {};
-  const bool star_texts_only_;
-  std::size_t count_ = 0;
-  bool ended_ = false;
-  std::size_t line_number_ = 1;
-  std::size_t column_ = 1;
-};
-
-// Walks the chunks of one manual as an author lays a manual out (a box of
-// frame line, heading line and frame line, then the body) and reports where
-// zelman will read it otherwise.
+// Reads one manual and hands each chunk to every judge, and the findings
+// on in file order.
 class checker {
  public:
-  // Checks the manual whose bytes are `text`.
-  checker(const std::string& text, const char* key_forms)
-      : text_(&text),
-        key_forms_(key_forms),
-        memory_(text),
-        source_(memory_),
-        chunks_(source_, false) {}
-  // Finds the sections alone, in a pass as lean as zelman's scan.
-  explicit checker(manual_source& source) : source_(source), chunks_(source_, true) {}
+  // Checks the manual `source` holds, or with `sections_only` finds its
+  // sections alone, in a pass as lean as zelman's scan; hands on what it
+  // finds as it goes.
+  checker(manual_source& source, const char* key_forms, bool sections_only,
+          const check_sinks& sinks)
+      : all_(!sections_only),
+        watch_(source),
+        chunks_(watch_, sections_only),
+        sinks_(sinks),
+        context_{chunks_, held_, shown_},
+        rows_(context_),
+        encodings_(context_),
+        headings_(context_, key_forms, sinks),
+        boxes_(context_, headings_) {}
 
-  manual_report run() {
-    const bool all = text_ != nullptr;
-    if (all && chunks_.reach(0)) check_byte_order_mark();
+  void run() {
+    if (all_ && chunks_.reach(0)) boxes_.check_byte_order_mark();
     for (std::size_t i = 0; chunks_.reach(i); ++i) {
-      if (all) {
-        check_bytes(i);
-        check_width(i);
-        check_line_length(i);
-        check_encoding(i);
+      if (all_) {
+        if (chunks_[i].column == 1) {
+          rows_.line_begins();
+          encodings_.line_begins();
+        }
+        // A plain chunk fills a column a byte, and the screen's wrap ends
+        // it where it is 80 bytes or more.
+        if (!chunks_[i].plain) {
+          shown_ = shown_of(i);
+          rows_.check_bytes(i);
+          encodings_.check_c1(i, shown_);
+          rows_.check_rows(i);
+          encodings_.check_encoding(i);
+        }
+        rows_.check_line_length(i);
       }
-      if (word_findable(i)) any_findable_ = true;
-      walk(i);
-      if (lost_ != none) lose_up_to_star_line(i);
+      boxes_.walk(i);
+      // What the walk tells of a chunk it tells within `behind` chunks.
+      if (i >= chunk_window::behind) hand_on(chunks_[i - chunk_window::behind].line);
     }
-    if (lost_ != none) end_lost_text();
-    if (state_ == state::heading && box_findable_ && box_heading_ + 1 == chunks_.size()) {
-      note(chunks_[box_heading_], finding_kind::heading_last_line,
-           "heading is the manual's last line: zelman shows it alone, without its frame lines")
-          .shows = {{place(box_heading_), true}};
-    }
-    // Found once the lines are read, and told after the findings of a line.
-    report_.findings.insert(report_.findings.end(), lengths_.begin(), lengths_.end());
-    if (all) {
+    boxes_.end();
+    if (all_) {
+      // The rest of the file after a Ctrl-Z, which the reader leaves.
+      watch_.read_to_end();
       check_ctrl_z();
-      report_encodings();
     }
-    if (report_.sections.empty() && !any_findable()) {
-      report_.findings.push_back({0, 0, finding_kind::no_section,
-                                  "no section: zelman finds no line that begins with '*' and "
-                                  "has keywords in this manual, so no key shows anything"});
+    if (headings_.sections() == 0 && !boxes_.any_findable()) {
+      held_.push_back({0, 0, finding_kind::no_section,
+                       "no section: zelman finds no line that begins with '*' and "
+                       "has keywords in this manual, so no key shows anything"});
     }
-    std::stable_sort(report_.findings.begin(), report_.findings.end(),
-                     [](const finding& a, const finding& b) {
-                       if (a.line != b.line) return a.line != 0 && (b.line == 0 || a.line < b.line);
-                       return a.column < b.column;
-                     });
-    return std::move(report_);
+    hand_on(none);
   }
 
  private:
-  enum class state {
-    before_box,  // no box yet
-    frame,       // after a frame line: a heading follows
-    heading,     // after a box's heading: its frame line should follow
-    body,        // in a section's body, or after a line outside a box
-  };
-  enum class kind { frame, near_frame, star, text };
-
-  finding& note(const chunk& c, finding_kind k, const std::string& text, std::size_t column = 0) {
-    report_.findings.push_back({c.line, column != 0 ? column : c.column, k, text});
-    return report_.findings.back();
-  }
-
-  // What a message calls a chunk: a line, or a piece of a longer one.
-  static std::string what(const chunk& c) { return c.column == 1 ? "line" : "piece of a line"; }
-
-  text_place place(std::size_t i) const { return {chunks_[i].line, chunks_[i].column}; }
-
-  bool is_star(std::size_t i) const { return i < chunks_.size() && chunks_[i].star; }
-  bool is_frame(std::size_t i) const { return i < chunks_.size() && chunks_[i].frame; }
-  bool is_heading_like(std::size_t i) const {
-    return is_star(i) && !is_frame(i) && chunks_[i].stars == 0;
-  }
-  // Whether a key without blanks finds the star line `i`: its keyword text
-  // holds more than the frame lines' own.
-  bool word_findable(std::size_t i) const { return i < chunks_.size() && chunks_[i].findable; }
-
-  bool any_findable() const { return any_findable_; }
-
-  // A manual saved with a byte order mark begins with three bytes of text.
-  void check_byte_order_mark() {
-    if (text_->compare(0, 3, byte_order_mark) != 0) return;
-    const std::string rest = chunks_[0].text.substr(3);
-    std::string text =
-        "the manual begins with a UTF-8 byte order mark: zelman takes it for three bytes of "
-        "text, so the first line is ";
-    if (is_frame_line(rest.c_str())) {
-      text += "no frame line, ";
-    } else if (!rest.empty() && rest[0] == '*') {
-      text += "no heading, ";
-    }
-    text += "and zelman never shows it";
-    note(chunks_[0], finding_kind::byte_order_mark, text).never_shown = {place(0)};
-    // The line is reported as what it is.
-    text_before_box_ = true;
-  }
-
-  // A line of stars that falls short of a frame line: reported, and taken as
-  // the frame line its author meant where a heading stands beside it.
-  bool near_frame(std::size_t i) {
-    const chunk& c = chunks_[i];
-    const std::size_t stars = c.stars;
-    if (stars == 0 && c.star && is_heading_like(i + 1)) return broken_frame(i);
-    if (stars < frame_stars / 2 || is_frame(i)) return false;
-    const bool beside_heading = is_heading_like(i + 1) || (i != 0 && is_heading_like(i - 1));
-    if (c.text[0] == '*') {
-      note(c, finding_kind::near_frame,
-           what(c) + " of " + std::to_string(stars) + " stars is no frame line (that takes " +
-               std::to_string(frame_stars) +
-               "): zelman ends no section at it, and tests it as a heading");
-      return beside_heading;
-    }
-    // Stars set in from the margin show a box as an example; only next to a
-    // heading line were they meant as a frame.
-    if (!beside_heading) return false;
-    note(c, finding_kind::set_in_frame,
-         what(c) +
-             " of stars does not begin at the margin, so it is no frame line: "
-             "zelman ends no section at it, and shows it as text");
-    return true;
-  }
-
-  // Stars with blanks among them over a heading: a frame line its author
-  // broke, taken as the frame line meant.
-  bool broken_frame(std::size_t i) {
-    const chunk& c = chunks_[i];
-    const std::string text = without_line_end(c.text);
-    if (text.find_first_not_of("* \t") != std::string::npos) return false;
-    const auto stars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '*'));
-    if (stars < frame_stars / 2) return false;
-    note(c, finding_kind::near_frame,
-         what(c) + " of " + std::to_string(stars) +
-             " stars with blanks among them is no frame line (that takes " +
-             std::to_string(frame_stars) +
-             " in a row): zelman ends no section at it, and tests it as a heading");
-    return true;
-  }
-
-  kind kind_of(std::size_t i) {
-    if (is_frame(i)) return kind::frame;
-    const bool stars = chunks_[i].stars >= frame_stars / 2;
-    if (near_frame(i)) return kind::near_frame;
-    // A short line of stars at the margin has been reported already.
-    if (is_star(i) && !stars) return kind::star;
-    return kind::text;
-  }
-
-  void walk(std::size_t i) {
-    const chunk& c = chunks_[i];
-    const kind k = kind_of(i);
-    if (k == kind::frame || k == kind::near_frame) {
-      frame_line(i, k == kind::near_frame);
-    } else if (k == kind::star) {
-      star_line(i);
-    } else if (state_ == state::heading) {
-      if (box_findable_) line_after_heading(i);
-      state_ = state::body;
-    } else if (state_ == state::before_box && !text_before_box_ && !is_blank_line(c.text)) {
-      note(c, finding_kind::text_before_box, "text before the first box: zelman never shows it")
-          .never_shown = {place(i)};
-      text_before_box_ = true;
-    }
-  }
-
-  void star_line(std::size_t i) {
-    if (state_ == state::frame) {
-      heading(i);
-    } else if (state_ == state::heading && box_findable_ && word_findable(i)) {
-      second_heading(i);
-    } else if (state_ == state::heading) {
-      // The heading's keys show it as the frame; its own keys show the box's
-      // frame line and body.
-      if (box_findable_) line_after_heading(i);
-      heading(i);
-    } else if (word_findable(i) && is_frame(i + 1) && !(is_star(i + 2) && !is_frame(i + 2))) {
-      // A frame line under it that opens no box of its own closes its box.
-      heading_without_frame(i);
-    } else {
-      outside_box(i);
-    }
-  }
-
-  // The first line of a box's body is shown as its frame.
-  void line_after_heading(std::size_t i) {
-    note(chunks_[i], finding_kind::line_after_heading,
-         what(chunks_[i]) +
-             " after a heading is no frame line: zelman shows it twice, above and below the "
-             "heading")
-        .shows = {{place(i), false}, {place(box_heading_), true}, {place(i), false}};
-  }
-
-  // A heading under another in one box: the first's keys show it in the
-  // place of the frame lines.
-  void second_heading(std::size_t i) {
-    const std::size_t first_heading = box_heading_;
-    heading(i);
-    const bool own_keys = !report_.sections.empty() &&
-                          report_.sections.back().line == chunks_[i].line &&
-                          report_.sections.back().column == chunks_[i].column;
-    note(chunks_[i], finding_kind::second_heading,
-         "second heading in a box: zelman shows it above and below the first heading for the "
-         "first's keys" +
-             std::string(is_frame(i + 1) ? ", and no body" : "") +
-             "; only a key found in this heading and not in the first shows its section" +
-             (own_keys ? "" : ", and none of its keywords is one"))
-        .shows = {{place(i), false}, {place(first_heading), true}, {place(i), false}};
-  }
-
-  // A heading that a frame line follows but none precedes: zelman shows its
-  // box all the same.
-  void heading_without_frame(std::size_t i) {
-    const bool shown =
-        std::any_of(owners_.begin(), owners_.end(), [](const owner& o) { return o.by_a_word; });
-    if (shown && i != 0 && last_outside_box_ == i - 1) {
-      note(chunks_[i], finding_kind::heading_without_frame,
-           "heading has no frame line above it: a key found in the line before it shows it "
-           "above and below that line, as its frame");
-    } else if (shown) {
-      note(chunks_[i], finding_kind::heading_without_frame,
-           "heading has no frame line above it: zelman shows it as the last line of the section "
-           "before it, and the section before it ends there")
-          .shows = {{place(i), false}};
-    }
-    heading(i);
-  }
-
-  void frame_line(std::size_t i, bool near) {
-    const chunk& c = chunks_[i];
-    if (state_ == state::heading) {
-      // The frame line under a heading, shown above and below it.
-      state_ = state::body;
-      if (near) return;
-      // Every section but the box's own ends at a frame line.
-      owners_.erase(owners_.begin(), owners_.end() - (box_owns_ ? 1 : 0));
-      if (!box_findable_) return;
-      if (!c.ends_line && c.zero_at == none && c.text.size() < screen_columns) {
-        note(c, finding_kind::frame_without_line_end,
-             "frame line under a heading is the manual's last line and has no line end: "
-             "zelman shows it twice, and the first time the heading runs on in its row")
-            .shows = {{place(i), false}, {place(box_heading_), true}, {place(i), false}};
-      }
-      const std::size_t top = box_heading_ - 1;
-      if (frame_ == top && is_frame(top) && !word_findable(top - 1) &&
-          without_line_end(shown_part(chunks_[top].text)) != without_line_end(shown_part(c.text))) {
-        const chunk& t = chunks_[top];
-        note(t, finding_kind::top_frame_lost,
-             (t.column == 1 ? "frame line" : what(t) + ", a frame line,") +
-                 std::string(" above a heading is never shown: zelman shows the frame line "
-                             "under the heading in its place"))
-            .never_shown = {place(top)};
-      }
-      return;
-    }
-    frame_ = i;
-    const bool heading_follows = is_star(i + 1) && !is_frame(i + 1);
-    if (near || (i != 0 && last_outside_box_ == i - 1)) {
-      // The frame line under a starred line outside a box closes that line's
-      // makeshift box; it is shown with it, and ends every other section.
-      if (!near) owners_.erase(owners_.begin(), owners_.end() - 1);
-      state_ = heading_follows ? state::frame : state::body;
-      return;
-    }
-    owners_.clear();
-    if (heading_follows) {
-      state_ = state::frame;
-      return;
-    }
-    // A frame line that opens no box ends a section, and nothing up to the
-    // next star line shows.
-    state_ = state::body;
-    note(c, finding_kind::frame_opens_no_box,
-         c.column == 1 ? "frame line" : what(c) + " is a frame line that")
-        .never_shown.push_back(place(i));
-    lost_ = report_.findings.size() - 1;
-    lost_from_ = i;
-    text_lost_ = false;
-  }
-
-  // The lines after a frame line that opens no box are lost up to the next
-  // star line.
-  void lose_up_to_star_line(std::size_t i) {
-    if (i == lost_from_) return;
-    if (is_star(i)) {
-      end_lost_text();
-      return;
-    }
-    report_.findings[lost_].never_shown.push_back(place(i));
-    text_lost_ = text_lost_ || !is_blank_line(chunks_[i].text);
-  }
-
-  void end_lost_text() {
-    report_.findings[lost_].text +=
-        std::string(" opens no box: zelman ends a section at it, and never shows it") +
-        (text_lost_ ? " or the text after it up to the next line that begins with '*'" : "");
-    lost_ = none;
-  }
-
-  void outside_box(std::size_t i) {
-    const chunk& c = chunks_[i];
-    const std::string keyword_text = without_line_end(keyword_text_of(c.text));
-    std::string text = what(c) + " begins with '*' outside a box: zelman tests it as a heading";
-    if (keyword_text == frame_keyword_text) {
-      text += std::string(", and its keyword text is the frame lines' own, '") +
-              frame_keyword_text +
-              "': only a key of spaces and stars finds it, and every frame line too";
-    } else if (!word_findable(i)) {
-      text += ", and only a key of spaces, TABs, line ends and stars finds it";
-    } else {
-      // A star line before it, or the section's own heading, may take the
-      // key first and show this line as one of theirs.
-      text += ", and a key found in '" + keyword_text + "' may show it as a section of its own";
-      const std::string changed =
-          c.text.size() > 1 && c.text[1] != ' ' ? ", its second character replaced by a space" : "";
-      text += i + 1 < chunks_.size()
-                  ? changed + ", with the line after it above and below it"
-                  : ": the line alone, as it is the manual's last line" + changed;
-      // Its makeshift section takes the keys found in it too.
-      const std::vector<std::string> words = words_of(keyword_part(keyword_text));
-      const bool by_a_word = std::any_of(words.begin(), words.end(),
-                                         [&](const std::string& w) { return !taken(w, owners_); });
-      owners_.push_back({keyword_text, owners_, by_a_word});
-      last_outside_box_ = i;
-    }
-    note(c, finding_kind::star_outside_box, text);
-    state_ = state::body;
-  }
-
-  // A box's heading: its findings, and its section for the table of
-  // contents.
-  void heading(std::size_t i) {
-    const chunk& c = chunks_[i];
-    const bool after_frame = state_ == state::frame;
-    state_ = state::heading;
-    box_heading_ = i;
-    const std::string keyword_text = keyword_text_of(c.text);
-    const std::string part = keyword_part(keyword_text);
-    box_findable_ = !is_blank_line(part);
-    box_owns_ = box_findable_;
-    if (part.empty()) {
-      heading_without_keywords(i, after_frame);
-      return;
-    }
-    check_second_character(c);
-    check_keyword_end(c, keyword_text, part);
-    check_bytes_in_keywords(c, keyword_text);
-    // A key that a section being shown holds shows that section instead.
-    const std::vector<owner> taken_by = owners_;
-    add_section(c, keyword_text, part, taken_by);
-    if (box_owns_) owners_.push_back({without_line_end(keyword_text), taken_by, box_findable_});
-  }
-
-  // A lone star, or a heading whose keyword text is the frame lines' own.
-  void heading_without_keywords(std::size_t i, bool after_frame) {
-    const chunk& c = chunks_[i];
-    // Between a frame line and a heading that has keywords it is passed
-    // over, as zelman's keys pass over it; that heading is the box's.
-    if (after_frame && is_heading_like(i + 1) && word_findable(i + 1)) state_ = state::frame;
-    if (c.column != 1 && i != 0 && is_frame(i - 1) && chunks_[i - 1].line == c.line) {
-      note(c, finding_kind::long_frame,
-           "frame line of more than " + std::to_string(line_chars) +
-               " stars: zelman reads its stars from byte " + std::to_string(c.column) +
-               " on as a line of their own, a heading without keywords that only a key of stars "
-               "and spaces finds",
-           c.column);
-      return;
-    }
-    note(c, finding_kind::no_keywords,
-         std::string(c.text.size() > 1 && c.text[1] == '\n' ? "heading is a lone star"
-                                                            : "heading has no keywords") +
-             ": the keys that find it, of stars and spaces, find the frame lines' keyword "
-             "text '" +
-             frame_keyword_text + "' too, so zelman shows frame lines as headings for them");
-  }
-
-  void check_second_character(const chunk& c) {
-    if (c.text.size() <= 1 || c.text[1] == ' ') return;
-    note(c, finding_kind::no_space_after_star,
-         "no space after the heading's first star: zelman shows and matches the heading with "
-         "its second character, " +
-             byte_name(static_cast<unsigned char>(c.text[1])) + ", replaced by a space",
-         c.column + 1);
-  }
-
-  // Where the keyword text ends: at the heading's second star.
-  void check_keyword_end(const chunk& c, const std::string& keyword_text, const std::string& part) {
-    if (keyword_text.back() != '*') {
-      note(c, finding_kind::no_second_star,
-           std::string("heading has no second star: zelman takes its whole text") +
-               (c.zero_at != none ? " up to its zero byte" : "") +
-               ", title included, for its keywords");
-      return;
-    }
-    if (is_blank_line(part)) {
-      note(c, finding_kind::blank_keywords,
-           "heading has no words between its stars: only a key made of its blanks and stars "
-           "finds it");
-      return;
-    }
-    // The star that ends the keyword text, inside a word.
-    const std::size_t star = keyword_text.size() - 1;
-    const char before = c.text[star - 1];
-    const char after = star + 1 < c.text.size() ? c.text[star + 1] : '\n';
-    if (is_blank(before) && (is_blank(after) || after == '\n')) return;
-    std::size_t begin = star;
-    while (begin > 2 && !is_blank(c.text[begin - 1]))
-      --begin;
-    std::size_t end = star;
-    while (end < c.text.size() && !is_blank(c.text[end]) && c.text[end] != '\n')
-      ++end;
-    note(c, finding_kind::star_in_word,
-         "star inside '" + c.text.substr(begin, end - begin) +
-             "' ends the keyword text: zelman matches keys against '" + keyword_text +
-             "' alone, not the words after that star",
-         c.column + star);
-  }
-
-  void check_bytes_in_keywords(const chunk& c, const std::string& keyword_text) {
-    const auto high = std::find_if(keyword_text.begin(), keyword_text.end(),
-                                   [](char b) { return static_cast<unsigned char>(b) > 0x7F; });
-    if (high == keyword_text.end()) return;
-    note(c, finding_kind::bytes_in_keywords,
-         "keywords hold " + byte_name(static_cast<unsigned char>(*high)) +
-             ": zelman compares bytes above 7Fh as they are, in the letter case written, "
-             "whatever a screen draws for them: a key finds them when it holds these very "
-             "bytes" +
-             std::string(key_forms_),
-         c.column + static_cast<std::size_t>(high - keyword_text.begin()));
-  }
-
-  void add_section(const chunk& c, const std::string& keyword_text, const std::string& part,
-                   const std::vector<owner>& taken_by) {
-    // The keywords as written: the line shown, to the end of its keyword
-    // text.
-    const std::string shown = as_heading(c.text);
-    std::string title;
-    const std::string written = shown.substr(2, part.size());
-    if (keyword_text.back() == '*') title = shown.substr(keyword_text.size());
-    const auto last = title.find_last_not_of(" \t\n");
-    const auto first = title.find_first_not_of(" \t");
-    title = last == std::string::npos ? "" : title.substr(first, last + 1 - first);
-    // A keyword typed as --keys prints it must find this section: one that
-    // a section being shown holds finds that section, and one holding a
-    // control byte cannot be typed so.
-    std::vector<std::string> keywords;
-    bool own_word = false;
-    for (const std::string& word : words_of(written)) {
-      if (taken(upper(word), taken_by)) continue;
-      own_word = true;
-      if (!holds_control_byte(word)) keywords.push_back(word);
-    }
-    if (!own_word) {
-      box_findable_ = false;
-      return;
-    }
-    report_.sections.push_back(
-        {c.line, c.column, without_line_end(keyword_text), title, std::move(keywords)});
-  }
-
-  // What a chunk shows on the screen.
+  // What the screen shows of a chunk.
   std::string shown_of(std::size_t i) const {
-    return shown_part(is_star(i) ? as_heading(chunks_[i].text) : chunks_[i].text);
+    return shown_part(chunks_[i].star ? as_heading(chunks_[i].text) : chunks_[i].text);
   }
 
-  // A zero byte and control bytes, each once a line.
-  void check_bytes(std::size_t i) {
-    const chunk& c = chunks_[i];
-    if (c.column == 1) {
-      glyph_reported_ = false;
-      c1_reported_ = false;
+  // Hands on, in file order, the findings held that stand on lines before
+  // `line` (every one for none), the manual's own last. A frame line that
+  // opens no box holds back the findings from its line on until its
+  // finding is whole.
+  void hand_on(std::size_t line) {
+    if (held_.empty()) return;
+    line = std::min(line, boxes_.holding_from());
+    std::stable_sort(held_.begin(), held_.end(), [](const finding& a, const finding& b) {
+      if (a.line != b.line) return a.line != 0 && (b.line == 0 || a.line < b.line);
+      return a.column < b.column;
+    });
+    std::size_t n = 0;
+    while (n < held_.size() && (line == none || (held_[n].line != 0 && held_[n].line < line)))
+      ++n;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (sinks_.on_finding) sinks_.on_finding(std::move(held_[k]));
     }
-    check_zero_byte(i);
-    const std::string shown = shown_of(i);
-    const std::size_t glyph = first_control_glyph(shown.data(), shown.size());
-    if (glyph != shown.size() && !glyph_reported_) {
-      glyph_reported_ = true;
-      const auto b = static_cast<unsigned char>(shown[glyph]);
-      note(c, finding_kind::control_glyph,
-           (b == esc ? std::string("Esc begins no colour code") : "control byte " + hex(b)) +
-               ": zelman draws it on a terminal as a glyph",
-           c.column + glyph);
-    }
-    check_c1(i, shown);
-  }
-
-  void check_zero_byte(std::size_t i) {
-    const chunk& c = chunks_[i];
-    if (c.zero_at == none) return;
-    const std::size_t at = c.column + c.zero_at;
-    const std::size_t last = c.column + c.size - (c.ends_line ? 2 : 1);
-    const std::string head = "zero byte: zelman ";
-    const std::string runs_on = ", so the next line shown runs on in its row";
-    if (c.zero_at >= screen_columns) {
-      // Past the cut only the matching is lost.
-      if (is_star(i)) {
-        note(c, finding_kind::zero_byte, head + "matches no key against the rest of the line", at);
-      }
-    } else if (last > at) {
-      note(c, finding_kind::zero_byte,
-           head + "neither shows nor matches " +
-               (c.ends_line ? "the rest of the line, its line end too"
-                            : bytes_named(at + 1, last) + " after it") +
-               runs_on,
-           at);
-    } else if (c.ends_line) {
-      note(c, finding_kind::zero_byte, head + "drops the line end after it" + runs_on, at);
-    }
-  }
-
-  // A C1 control character in UTF-8 text never reaches the terminal as
-  // itself.
-  void check_c1(std::size_t i, const std::string& shown) {
-    if (c1_reported_ || charset_of(shown.data(), shown.size()) != text_charset::utf8) return;
-    for (std::size_t b = 0; b + 1 < shown.size(); ++b) {
-      const auto lead = static_cast<unsigned char>(shown[b]);
-      const auto next = static_cast<unsigned char>(shown[b + 1]);
-      if (lead == 0xC2 && next >= 0x80 && next <= 0x9F) {
-        c1_reported_ = true;
-        note(chunks_[i], finding_kind::c1_character,
-             "character U+00" + hex(next).substr(0, 2) +
-                 " is a C1 control code: zelman never sends it to a terminal, and draws its two "
-                 "bytes as code page 437 glyphs instead",
-             chunks_[i].column + b);
-        return;
-      }
-    }
-  }
-
-  // TABs that take a shown line past the screen's last column.
-  void check_width(std::size_t i) {
-    const chunk& c = chunks_[i];
-    const std::string shown = shown_of(i);
-    if (shown.find('\t') == std::string::npos) return;
-    // UTF-8 text is meant for a UTF-8 screen, a column a character.
-    const bool utf8 = charset_of(shown.data(), shown.size()) == text_charset::utf8;
-    const std::size_t column = end_column(shown, utf8);
-    if (column <= screen_columns) return;
-    note(c, finding_kind::tab_overflow,
-         what(c) + " reaches column " + std::to_string(column) + " with its TABs: on a screen of " +
-             std::to_string(screen_columns) +
-             " columns it takes more than one row, so the page that shows it runs longer "
-             "than the screen");
-  }
-
-  // " (characters 69 to 77 of its UTF-8 text)" for a line of UTF-8 text cut
-  // at byte `cut` (from 0).
-  static std::string cut_in_characters(const std::string& line, std::size_t cut) {
-    if (charset_of(line.data(), line.size()) != text_charset::utf8) return "";
-    const std::size_t first = character_number(line, cut);
-    const std::size_t last = character_number(line, line.size() - 1);
-    return first == last ? " (character " + std::to_string(first) + " of its UTF-8 text)"
-                         : " (characters " + std::to_string(first) + " to " + std::to_string(last) +
-                               " of its UTF-8 text)";
-  }
-
-  // A line longer than the screen, told once its last piece is read.
-  void check_line_length(std::size_t i) {
-    const chunk& c = chunks_[i];
-    if (c.column == 1) {
-      line_size_ = 0;
-      pieces_ = 0;
-      hidden_.clear();
-    }
-    line_size_ += c.size;
-    ++pieces_;
-    const std::size_t visible = c.size - (c.ends_line ? 1 : 0);
-    if (visible > screen_columns) {
-      hidden_.emplace_back(c.column + screen_columns, c.column + visible - 1);
-    }
-    if (!c.ends_line && i + 1 < chunks_.size()) return;
-    const std::size_t length = line_size_ - (c.ends_line ? 1 : 0);
-    const std::string of = "line of " + std::to_string(length) + " bytes: zelman ";
-    const std::string columns = std::to_string(screen_columns) + " columns";
-    if (pieces_ == 1 && length > screen_columns) {
-      lengths_.push_back({c.line, screen_columns + 1, finding_kind::long_line,
-                          of + "cuts it to " + columns + ", so " +
-                              never_show(screen_columns + 1, length) +
-                              cut_in_characters(without_line_end(c.text), screen_columns)});
-    } else if (pieces_ > 1) {
-      lengths_.push_back(
-          {c.line, screen_columns + 1, finding_kind::long_line,
-           of + "reads it as " + std::to_string(pieces_) + " lines of at most " +
-               std::to_string(line_chars) + " bytes and cuts each to " + columns +
-               hidden_in_pieces() +
-               (c.size == 1 && c.ends_line ? "; its line end alone makes an empty line" : "")});
-    }
-  }
-
-  // ", so bytes ... never show" for the pieces of a line.
-  std::string hidden_in_pieces() const {
-    const auto& hidden = hidden_;
-    if (hidden.empty()) return "";
-    if (hidden.size() > 3) {
-      return ", so bytes " + std::to_string(screen_columns + 1) + " to " +
-             std::to_string(line_chars) + " of every piece of " + std::to_string(line_chars) +
-             " never show";
-    }
-    if (hidden.size() == 1) return ", so " + never_show(hidden[0].first, hidden[0].second);
-    std::string text = ", so bytes ";
-    for (std::size_t h = 0; h < hidden.size(); ++h) {
-      if (h != 0) text += h + 1 == hidden.size() ? " and " : ", ";
-      text += std::to_string(hidden[h].first);
-      if (hidden[h].second != hidden[h].first) text += " to " + std::to_string(hidden[h].second);
-    }
-    return text + " never show";
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n));
   }
 
   void check_ctrl_z() {
-    const std::size_t at = text_->find(ctrl_z);
-    if (at == std::string::npos) return;
     // A Ctrl-Z that only line ends follow marks the end, as DOS editors
     // wrote it.
-    if (text_->find_first_not_of(std::string("\r\n") + ctrl_z, at) == std::string::npos) return;
+    if (!watch_.text_after_ctrl_z()) return;
     std::size_t line = 1;
     std::size_t column = 1;
+    std::size_t display = 1;
     if (!chunks_.empty()) {
       const chunk& c = chunks_.back();
       line = c.ends_line ? c.line + 1 : c.line;
       column = c.ends_line ? 1 : c.column + c.size;
+      display = c.ends_line ? 1 : c.display_end + 1;
     }
-    report_.findings.push_back(
-        {line, column, finding_kind::ctrl_z,
-         "Ctrl-Z: zelman reads no further, and never shows the rest of the file"});
+    held_.push_back({line, column, finding_kind::ctrl_z,
+                     "Ctrl-Z: zelman reads no further, and never shows the rest of the file"});
+    held_.back().display_column = display;
   }
 
-  // On a UTF-8 terminal the first line shown that holds a byte above 7Fh
-  // decides the encoding of the whole run.
-  void check_encoding(std::size_t i) {
-    // A byte order mark's line is never shown.
-    if (i == 0 && text_->compare(0, 3, byte_order_mark) == 0) return;
-    const std::string shown = shown_of(i);
-    const text_charset charset = charset_of(shown.data(), shown.size());
-    if (charset == text_charset::utf8 && first_utf8_.line == 0) first_utf8_ = place(i);
-    if (charset == text_charset::other && first_other_.line == 0) first_other_ = place(i);
-  }
-
-  void report_encodings() {
-    const text_place first_utf8 = first_utf8_;
-    const text_place first_other = first_other_;
-    if (first_utf8.line == 0 || first_other.line == 0) return;
-    const auto before = [](const text_place& a, const text_place& b) {
-      return a.line < b.line || (a.line == b.line && a.column < b.column);
-    };
-    const bool other_later = before(first_utf8, first_other);
-    const text_place later = other_later ? first_other : first_utf8;
-    const std::string other_line = std::to_string(other_later ? first_utf8.line : first_other.line);
-    report_.findings.push_back(
-        {later.line, later.column, finding_kind::mixed_encoding,
-         other_later
-             ? "first line of bytes above 7Fh that are no UTF-8, where line " + other_line +
-                   " holds UTF-8 text: on a UTF-8 terminal zelman draws a whole run in the "
-                   "encoding of the first such line it shows, so the lines of the other come "
-                   "out garbled"
-             : "first line of UTF-8 text, where line " + other_line +
-                   " holds bytes above 7Fh that are no UTF-8: on a UTF-8 terminal zelman draws "
-                   "a whole run in the encoding of the first such line it shows, so the lines "
-                   "of the other come out garbled"});
-  }
-
-  const std::string* text_ = nullptr;  // the whole manual, when all is checked
-  const char* key_forms_ = "";
-  memory_manual memory_;
-  manual_source& source_;
+  const bool all_;  // every finding, not the sections alone
+  ctrl_z_watch watch_;
   chunk_window chunks_;
-  manual_report report_;
-  bool any_findable_ = false;
-  // The finding of a frame line that opens no box, while the lines after it
-  // are read, and whether they hold text.
-  std::size_t lost_ = none;
-  std::size_t lost_from_ = none;
-  bool text_lost_ = false;
-  // The line read now, for its length.
-  std::size_t line_size_ = 0;
-  std::size_t pieces_ = 0;
-  std::vector<std::pair<std::size_t, std::size_t>> hidden_;  // bytes past the cut, by piece
-  std::vector<finding> lengths_;
-  text_place first_utf8_ = {0, 0};
-  text_place first_other_ = {0, 0};
-  state state_ = state::before_box;
-  std::size_t frame_ = none;     // the last frame line
-  std::size_t box_heading_ = 0;  // the last box's heading
-  // A key without blanks or stars finds that heading: one of its words, or
-  // some key at all.
-  bool box_findable_ = false;
-  bool box_owns_ = false;
-  // The sections the lines read now are shown in.
-  std::vector<owner> owners_;
-  std::size_t last_outside_box_ = none;  // the last star line outside a box that a key finds
-  bool text_before_box_ = false;
-  bool glyph_reported_ = false;
-  bool c1_reported_ = false;
+  const check_sinks& sinks_;
+  std::vector<finding> held_;  // found, not yet handed on
+  std::string shown_;          // what the screen shows of the chunk checked now
+  check_context context_;
+  row_judge rows_;
+  encoding_judge encodings_;
+  heading_judge headings_;
+  box_judge boxes_;
 };
-
-void chunk_window::read_next() {
-  // For the sections, a run of whole lines without a star walks as one
-  // such line does: each only ends a heading's box or stands between two
-  // lines, and the walk tells its kind without its text. One chunk stands
-  // for the run, and the lines are counted.
-  if (star_texts_only_ && column_ == 1) {
-    const std::size_t lines = reader_.pass_over_lines_without_star();
-    if (lines != 0) {
-      chunk& c = slots_[count_ % slot_count];
-      c.line = line_number_;
-      c.column = 1;
-      c.size = 1;
-      c.ends_line = true;
-      c.star = false;
-      plain_text(c);
-      line_number_ += lines;
-      return;
-    }
-  }
-  line_buffer line;
-  const std::size_t got = reader_.read_line(line);
-  if (got == 0) {
-    ended_ = true;
-    return;
-  }
-  chunk& c = slots_[count_ % slot_count];
-  c.line = line_number_;
-  c.column = column_;
-  c.size = got;
-  c.ends_line = line[got - 1] == '\n';
-  c.star = line[0] == '*';
-  if (star_texts_only_ && !c.star && !is_blank(line[0])) {
-    plain_text(c);
-    move_on(c);
-    return;
-  }
-  c.text.assign(line);
-  c.zero_at = c.text.size() < got ? c.text.size() : none;
-  c.frame = c.star && is_frame_line(line);
-  c.stars = c.star || is_blank(line[0]) ? stars_only(c.text) : 0;
-  // A frame line's keyword text is the frame lines' own, which holds no word.
-  c.findable = c.star && !c.frame && !is_blank_line(keyword_part(keyword_text_of(c.text)));
-  ++count_;
-  move_on(c);
-}
-
-void chunk_window::plain_text(chunk& c) {
-  c.text.clear();
-  c.zero_at = none;
-  c.stars = 0;
-  c.frame = false;
-  c.findable = false;
-  ++count_;
-}
-
-void chunk_window::move_on(const chunk& c) {
-  if (c.ends_line) {
-    ++line_number_;
-    column_ = 1;
-  } else {
-    column_ += c.size;
-  }
-}
 
 }  // namespace
 
+void check_manual(manual_source& source, const char* key_forms, bool sections_only,
+                  const check_sinks& sinks) {
+  checker(source, key_forms, sections_only, sinks).run();
+}
+
 manual_report check_manual_text(const std::string& text, const char* key_forms) {
-  return checker(text, key_forms).run();
+  manual_report report;
+  memory_manual source(text);
+  check_manual(source, key_forms, false,
+               {[&](finding&& f) { report.findings.push_back(std::move(f)); },
+                [&](section_entry&& s) { report.sections.push_back(std::move(s)); }});
+  return report;
 }
 
 std::vector<section_entry> manual_sections(manual_source& source) {
-  return checker(source).run().sections;
+  std::vector<section_entry> sections;
+  check_manual(source, "", true,
+               {{}, [&](section_entry&& s) { sections.push_back(std::move(s)); }});
+  return sections;
 }
 
 std::string section_place(const section_entry& s) {
@@ -1062,21 +216,13 @@ std::string section_place(const section_entry& s) {
   return place;
 }
 
-bool read_open_manual(manual_source& source, std::string& text) {
-  char block[64 * 1024];
-  for (;;) {
-    const long got = source.read_manual(block, sizeof block);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    text.append(block, static_cast<std::size_t>(got));
-  }
-}
-
-std::string format_finding(const std::string& file, const finding& f) {
+std::string format_finding(const std::string& file, const finding& f, column_unit unit) {
   const finding_kind_info& kind = info_of(f.kind);
-  std::string line = file + ":";
-  if (f.line != 0) line += std::to_string(f.line) + ":";
-  if (f.line != 0 && f.column != 0) line += std::to_string(f.column) + ":";
+  // The manual as a whole is told at its first line, as compilers do.
+  std::string line = file + ":" + std::to_string(f.line != 0 ? f.line : 1) + ":";
+  const std::size_t column =
+      unit == column_unit::display && f.display_column != 0 ? f.display_column : f.column;
+  if (f.line != 0 && column != 0) line += std::to_string(column) + ":";
   return line + (kind.error ? " error: " : " warning: ") + without_control_bytes(f.text) + "; " +
          kind.advice + " [" + kind.name + "]\n";
 }
@@ -1097,22 +243,28 @@ std::string without_control_bytes(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections) {
-  // Each upper-case form once, with its first spelling, and then only those
-  // sorted: most keywords of a large manual are repeats.
-  std::unordered_map<std::string, const std::string*> first;
-  first.reserve(sections.size());
-  for (const section_entry& s : sections) {
-    for (const std::string& word : s.keywords)
-      first.emplace(upper(word), &word);
-  }
-  using form = std::pair<const std::string, const std::string*>;
-  std::vector<const form*> sorted(first.size());
-  std::transform(first.begin(), first.end(), sorted.begin(), [](const form& f) { return &f; });
-  std::sort(sorted.begin(), sorted.end(),
+void keyword_collection::add(const section_entry& s) {
+  // Most keywords of a large manual are repeats: each upper-case form is
+  // kept once, with its first spelling, and only those are sorted.
+  for (const std::string& word : s.keywords)
+    first_.try_emplace(upper(word), word);
+}
+
+std::vector<std::string> keyword_collection::sorted() const {
+  using form = std::pair<const std::string, std::string>;
+  std::vector<const form*> forms(first_.size());
+  std::transform(first_.begin(), first_.end(), forms.begin(), [](const form& f) { return &f; });
+  std::sort(forms.begin(), forms.end(),
             [](const form* a, const form* b) { return a->first < b->first; });
-  std::vector<std::string> words(sorted.size());
-  std::transform(sorted.begin(), sorted.end(), words.begin(),
-                 [](const form* f) { return *f->second; });
+  std::vector<std::string> words(forms.size());
+  std::transform(forms.begin(), forms.end(), words.begin(),
+                 [](const form* f) { return f->second; });
   return words;
+}
+
+std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections) {
+  keyword_collection keywords;
+  for (const section_entry& s : sections)
+    keywords.add(s);
+  return keywords.sorted();
 }

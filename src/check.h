@@ -4,7 +4,9 @@
 #define ZELMAN_CHECK_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class manual_source;
@@ -14,6 +16,13 @@ class manual_source;
 struct text_place {
   std::size_t line;
   std::size_t column;
+};
+
+// The lines, or pieces, from `first` to `last`; a `last` of {0, 0} stands
+// for every one up to the next that begins with '*', or the manual's end.
+struct text_span {
+  text_place first;
+  text_place last;
 };
 
 // The kinds of finding, in the order the manual page lists them.
@@ -34,11 +43,13 @@ enum class finding_kind {
   bytes_in_keywords,
   second_heading,
   line_after_heading,
+  blank_line_after_heading,
   heading_last_line,
   star_outside_box,
   text_before_box,
   long_line,
   tab_overflow,
+  next_line_runs_on,
   zero_byte,
   control_glyph,
   c1_character,
@@ -78,10 +89,13 @@ struct finding {
   std::string text;
   // The lines, or pieces, the finding says zelman never shows, for any key
   // without blanks or stars.
-  std::vector<text_place> never_shown = {};
+  std::vector<text_span> never_shown = {};
   // Rows the finding says a key without blanks or stars shows one after the
   // other, a row's start first.
   std::vector<shown_row> shows = {};
+  // The column as an editor shows it (format_finding), from 1; 0 where
+  // the column is not known in it.
+  std::size_t display_column = 0;
 };
 
 // A section as the table of contents lists it.
@@ -98,6 +112,22 @@ struct manual_report {
   std::vector<section_entry> sections;
 };
 
+// Where a check hands on what it finds, as it goes: each finding once no
+// earlier one can follow (in file order, the manual's own last), each
+// section as its heading is read. Either may be left empty.
+struct check_sinks {
+  std::function<void(finding&&)> on_finding;
+  std::function<void(section_entry&&)> on_section;
+};
+
+// Checks the manual `source` holds, open for reading, exactly as zelman
+// reads it, in one pass that keeps a few lines at a time; with
+// `sections_only`, finds its sections alone, in a pass as lean as zelman's
+// scan. `key_forms` says what else a key finds of bytes above 7Fh than
+// those bytes themselves, as the host's key_forms_text does.
+void check_manual(manual_source& source, const char* key_forms, bool sections_only,
+                  const check_sinks& sinks);
+
 // Checks a manual whose bytes are `text`, read exactly as zelman reads it.
 // `key_forms` says what else a key finds of bytes above 7Fh than those
 // bytes themselves, as the host's key_forms_text does.
@@ -111,21 +141,36 @@ std::vector<section_entry> manual_sections(manual_source& source);
 // for a heading that begins a piece of a long line.
 std::string section_place(const section_entry& s);
 
-// Reads the rest of the open manual into `text`; false on a read error.
-bool read_open_manual(manual_source& source, std::string& text);
+// How a finding's column is counted: as GCC counts by default, in display
+// columns (a TAB to the next multiple of 8, a UTF-8 character one column,
+// two for a wide one), or in bytes.
+enum class column_unit { display, byte };
 
 // "FILE:LINE:COLUMN: warning: TEXT; ADVICE [KIND]" and a line feed, the
-// column left out where the finding has none, and the line too for the
-// manual as a whole.
-std::string format_finding(const std::string& file, const finding& f);
+// column left out where the finding has none; a finding on the manual as a
+// whole stands at line 1, without a column.
+std::string format_finding(const std::string& file, const finding& f,
+                           column_unit unit = column_unit::byte);
 
 // A manual's text as the checker writes it: each control byte but TAB, and
 // DEL, as \xNN, so that no manual drives the terminal through a finding,
 // the table of contents or the keys.
 std::string without_control_bytes(const std::string& text);
 
-// Every keyword of `sections` once, ASCII letter case ignored, each in the
-// spelling it first has, sorted by its upper-case form.
+// Every keyword of the sections added once, ASCII letter case ignored, each
+// in the spelling it first has: what --keys prints, collected while the
+// manual is read.
+class keyword_collection {
+ public:
+  void add(const section_entry& s);
+  // Sorted by their upper-case forms.
+  std::vector<std::string> sorted() const;
+
+ private:
+  std::unordered_map<std::string, std::string> first_;  // by upper-case form
+};
+
+// The keywords of `sections` as keyword_collection gives them.
 std::vector<std::string> unique_keywords(const std::vector<section_entry>& sections);
 
 #endif  // ZELMAN_CHECK_H_

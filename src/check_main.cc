@@ -28,6 +28,12 @@ const char usage_text[] =
     "\n"
     "  --list       print each section: its line number, keyword text and title\n"
     "  --keys       print every keyword once, one a line, sorted\n"
+    "  --ignore=KIND[,KIND]...\n"
+    "               report no finding of these kinds\n"
+    "  --column-unit=display|byte\n"
+    "               count a finding's column as an editor shows it (the default:\n"
+    "               a TAB to the next multiple of 8, a wide character two) or in\n"
+    "               bytes\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "  --           take every later argument as a MANUAL\n"
@@ -51,22 +57,31 @@ class output {
       : host_(h),
         terminal_(h.stdout_kind() == output_kind::terminal),
         screen_(terminal_ && h.terminal_takes_utf8(), h.terminal_code_page()) {}
-  bool write(std::string text) {
+  // Takes whole lines, and writes them a block at a time.
+  bool write(const std::string& text) {
     if (failed_ || text.empty()) return !failed_;
     // A terminal is given the manual's bytes as zelman draws them, a line at
     // a time: the glyphs of its code page, and no C1 control code.
-    if (terminal_) text = drawn(text);
-    // Text in the system's line ends, as the console hands zelman's.
+    pending_ += terminal_ ? drawn(text) : text;
+    return pending_.size() < block_size || flush();
+  }
+
+  // Writes what is pending; false when standard output failed.
+  bool flush() {
+    if (failed_ || pending_.empty()) return !failed_;
+    bool written = true;
     if (host_.line_ends_in_cr_lf()) {
-      std::string lines;
-      lines.reserve(text.size() + text.size() / 8);
-      for (const char c : text) {
-        if (c == '\n') lines += '\r';
-        lines += c;
-      }
-      text.swap(lines);
+      // Text in the system's line ends, as the console hands zelman's.
+      char piece[block_size];
+      write_in_cr_lf(pending_.data(), pending_.size(), piece, sizeof piece,
+                     [&](const char* bytes, std::size_t n) {
+                       written = written && host_.write_stdout(bytes, n);
+                     });
+    } else {
+      written = host_.write_stdout(pending_.data(), pending_.size());
     }
-    if (host_.write_stdout(text.data(), text.size())) return true;
+    pending_.clear();
+    if (written) return true;
     failed_ = true;
     write_stderr_text(host_, program);
     write_stderr_text(host_, ": cannot write output: ");
@@ -90,9 +105,12 @@ class output {
     return out;
   }
 
+  static constexpr std::size_t block_size = std::size_t{16} * 1024;
+
   host& host_;
   const bool terminal_;
   dos_screen screen_;
+  std::string pending_;
   bool failed_ = false;
 };
 
@@ -138,10 +156,6 @@ bool open_named(manual_source& source, const std::string& name) {
   return source.open_manual_file(dir.c_str(), path.c_str());
 }
 
-struct checked {
-  std::string name;
-  manual_report report;
-};
 
 // The host's open manual as the checker reads it, telling whether a read
 // failed.
@@ -161,26 +175,52 @@ class read_watch final : public manual_source {
   host& host_;
 };
 
+// What the command line asks for.
+struct request {
+  mode chosen = mode::check;
+  std::vector<bool> ignored = std::vector<bool>(finding_kind_count, false);  // by kind
+  column_unit unit = column_unit::display;
+  std::vector<std::string> names;
+};
+
+// What the run has found so far: whether any manual had a finding, and
+// the keywords of every section for --keys.
+struct run_state {
+  explicit run_state(const request& r) : asked(r) {}
+  const request& asked;
+  bool found = false;
+  keyword_collection keywords;
+};
+
+std::string list_line(const std::string& name, bool named, const section_entry& s);
+
 // Reads the open manual and checks it, or only finds its sections for
-// --list and --keys; false when it could not be read.
-bool check_open(host& h, const std::string& name, bool sections_only, std::vector<checked>& done) {
-  checked c{name, {}};
-  bool read = true;
-  if (sections_only) {
-    read_watch source(h);
-    c.report.sections = manual_sections(source);
-    read = !source.failed;
+// --list and --keys, handing each line of output on as it is found; false
+// when it could not be read or the output failed.
+bool check_open(host& h, output& out, const std::string& name, run_state& run) {
+  read_watch source(h);
+  bool written = true;
+  check_sinks sinks;
+  if (run.asked.chosen == mode::check) {
+    sinks.on_finding = [&](finding&& f) {
+      if (run.asked.ignored[static_cast<std::size_t>(f.kind)]) return;
+      run.found = true;
+      written = written && out.write(format_finding(name, f, run.asked.unit));
+    };
+  } else if (run.asked.chosen == mode::list) {
+    sinks.on_section = [&](section_entry&& s) {
+      written = written && out.write(list_line(name, run.asked.names.size() > 1, s));
+    };
   } else {
-    std::string text;
-    read = read_open_manual(h, text);
-    if (read) c.report = check_manual_text(text, key_forms_text);
+    sinks.on_section = [&](section_entry&& s) { run.keywords.add(s); };
   }
+  check_manual(source, key_forms_text, run.asked.chosen != mode::check, sinks);
   h.close_manual();
-  if (!read) {
+  if (!written) return false;
+  if (source.failed) {
     complain(h, name + ": cannot read it");
     return false;
   }
-  done.push_back(std::move(c));
   return true;
 }
 
@@ -225,11 +265,26 @@ std::string column_text(std::string text) {
   return without_control_bytes(text);
 }
 
-// What the command line asks for.
-struct request {
-  mode chosen = mode::check;
-  std::vector<std::string> names;
-};
+// Marks in `ignored` the kinds named in `names`, separated by commas; false,
+// said on standard error, for a name that is no kind.
+bool read_kinds(host& h, const std::string& names, std::vector<bool>& ignored) {
+  for (std::size_t at = 0; at <= names.size();) {
+    std::size_t end = names.find(',', at);
+    if (end == std::string::npos) end = names.size();
+    const std::string name = names.substr(at, end - at);
+    const finding_kind_info* const kind =
+        std::find_if(finding_kinds, finding_kinds + finding_kind_count,
+                     [&](const finding_kind_info& k) { return name == k.name; });
+    if (kind == finding_kinds + finding_kind_count) {
+      complain(h, "unknown kind of finding '" + name + "' for --ignore");
+      complain(h, "the kinds are listed in 'man zelman-check'");
+      return false;
+    }
+    ignored[static_cast<std::size_t>(kind->kind)] = true;
+    at = end + 1;
+  }
+  return true;
+}
 
 // Reads the options into `r`; returns -1 to go on, or the exit status of a
 // run that ends here.
@@ -243,10 +298,15 @@ int read_options(int argc, char** argv, host& h, output& out, request& r) {
     } else if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h") {
-      return out.write(usage_text) ? status_clean : status_trouble;
+      return out.write(usage_text) && out.flush() ? status_clean : status_trouble;
     } else if (arg == "--version") {
-      return out.write(std::string(program) + " " ZELMAN_VERSION "\n") ? status_clean
-                                                                       : status_trouble;
+      return out.write(std::string(program) + " " ZELMAN_VERSION "\n") && out.flush()
+                 ? status_clean
+                 : status_trouble;
+    } else if (arg.rfind("--ignore=", 0) == 0) {
+      if (!read_kinds(h, arg.substr(9), r.ignored)) return status_trouble;
+    } else if (arg == "--column-unit=display" || arg == "--column-unit=byte") {
+      r.unit = arg == "--column-unit=byte" ? column_unit::byte : column_unit::display;
     } else if (arg == "--list" || arg == "--keys") {
       const mode m = arg == "--list" ? mode::list : mode::keys;
       // The same option twice asks for the same thing.
@@ -268,7 +328,7 @@ int read_options(int argc, char** argv, host& h, output& out, request& r) {
 
 // Checks the manual zelman would use here; false when there is none or it
 // cannot be read.
-bool check_default_manual(host& h, const request& r, std::vector<checked>& done) {
+bool check_default_manual(host& h, output& out, const request& r, run_state& run) {
   const manual_place* const place = open_manual_place(h, system_paths.root);
   if (place == nullptr) {
     tell_passed_over(h, std::end(manual_places));
@@ -289,39 +349,14 @@ bool check_default_manual(host& h, const request& r, std::vector<checked>& done)
     tell_passed_over(h, place);
     complain(h, "checking " + name + ", the manual zelman uses here");
   }
-  return check_open(h, name, r.chosen != mode::check, done);
+  return check_open(h, out, name, run);
 }
 
-std::string keys_text(std::vector<checked>& done) {
-  // Moved, not copied: a large manual has many sections.
-  std::vector<section_entry> sections;
-  for (checked& c : done) {
-    sections.insert(sections.end(), std::make_move_iterator(c.report.sections.begin()),
-                    std::make_move_iterator(c.report.sections.end()));
-  }
-  std::string text;
-  for (const std::string& word : unique_keywords(sections))
-    text += without_control_bytes(word) + "\n";
-  return text;
-}
-
-// The table of contents, its lines named like grep's when there are several
-// manuals.
-std::string list_text(const checked& c, bool named) {
-  const std::string prefix = named ? c.name + ":" : "";
-  std::string text;
-  for (const section_entry& s : c.report.sections) {
-    text += prefix + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
-            column_text(s.title) + "\n";
-  }
-  return text;
-}
-
-std::string findings_text(const checked& c) {
-  std::string text;
-  for (const finding& f : c.report.findings)
-    text += format_finding(c.name, f);
-  return text;
+// A line of the table of contents, named like grep's when there are
+// several manuals.
+std::string list_line(const std::string& name, bool named, const section_entry& s) {
+  return (named ? name + ":" : "") + section_place(s) + "\t" + column_text(s.keyword_text) + "\t" +
+         column_text(s.title) + "\n";
 }
 
 }  // namespace
@@ -335,25 +370,27 @@ int main(int argc, char** argv) {
   if (ended >= 0) return ended;
 
   int status = status_clean;
-  std::vector<checked> done;
-  if (r.names.empty() && !check_default_manual(h, r, done)) return status_trouble;
+  run_state run(r);
+  if (r.names.empty() && !check_default_manual(h, out, r, run)) {
+    out.flush();
+    return status_trouble;
+  }
   for (const std::string& name : r.names) {
     if (!open_named(h, name)) {
       complain(h, name + ": cannot open it: " +
                       (h.last_open_found_device() ? device_text : why_not_opened(name)));
       status = status_trouble;
-    } else if (!check_open(h, name, r.chosen != mode::check, done)) {
+    } else if (!check_open(h, out, name, run)) {
       status = status_trouble;
     }
   }
-
-  if (r.chosen == mode::keys) return out.write(keys_text(done)) ? status : status_trouble;
-  for (const checked& c : done) {
-    const bool listed = r.chosen == mode::list;
-    if (!out.write(listed ? list_text(c, r.names.size() > 1) : findings_text(c))) {
-      return status_trouble;
-    }
-    if (!listed && !c.report.findings.empty() && status == status_clean) status = status_found;
+  if (r.chosen == mode::keys) {
+    std::string keys;
+    for (const std::string& word : run.keywords.sorted())
+      keys += without_control_bytes(word) + "\n";
+    if (!out.write(keys)) return status_trouble;
   }
+  if (!out.flush()) return status_trouble;
+  if (run.found && status == status_clean) status = status_found;
   return status;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,13 +107,99 @@ TEST(check, manual_page_lists_every_kind) {
   }
 }
 
+// The rows a body line fills, at each edge of the screen's 80 columns: a
+// line of fewer than 80 bytes shows its line end, one of 80 or more ends
+// with the screen's wrap, so what its bytes fill decides where the next
+// line begins. Each row names the kinds found on the line, in order.
+TEST(check, judges_the_rows_a_line_fills_at_each_edge) {
+  const std::string x71(71, 'x');
+  const std::string x72(72, 'x');
+  const struct {
+    std::string line;
+    std::vector<std::string> kinds;
+  } rows[] = {
+      {x71 + "\t", {}},                                           // to column 72
+      {x72 + "\t", {"tab-overflow"}},                             // to column 80: an empty row
+      {std::string(78, 'x') + "\t", {"tab-overflow"}},            // from 78 to 80
+      {x72 + "\ty", {"tab-overflow"}},                            // to column 81
+      {"\t" + x72, {"tab-overflow"}},                             // 73 bytes to column 80
+      {"\t" + std::string(71, 'x'), {}},                          // to column 79
+      {std::string(8, '\a') + std::string(64, 'x') + "\ty", {}},  // bells take no column
+      {std::string(79, 'x'), {}},
+      {std::string(80, 'x'), {}},             // the wrap ends it
+      {std::string(81, 'x'), {"long-line"}},  // cut, and the wrap ends it
+      {"\a" + std::string(79, 'x'), {"next-line-runs-on"}},
+      {"\a" + std::string(78, 'x'), {}},                          // 79 bytes: its line end shows
+      {"\x1b[1m" + std::string(76, 'x'), {"next-line-runs-on"}},  // 80 bytes, 76 columns
+      {"\x1b[1m" + std::string(75, 'x'), {}},                     // 79 bytes
+      {std::string(80, 'x') + "\x1b[0m", {"long-line"}},          // a code past the 80th byte
+      {"\b" + std::string(79, 'x'), {"next-line-runs-on"}},       // BS at column 0 stays
+      {"a\b" + std::string(78, 'x'), {"next-line-runs-on"}},
+      {"\t" + std::string(79, 'x'), {"tab-overflow", "next-line-runs-on"}},  // 87 columns
+      // 150 columns: the next line begins at column 70 of the second row.
+      {std::string(10, '\t') + std::string(70, 'x'), {"tab-overflow", "next-line-runs-on"}},
+      {std::string(10, '\t') + std::string(80, 'x'),
+       {"tab-overflow", "next-line-runs-on", "long-line"}},
+      {std::string(20, '\t'), {"tab-overflow"}},  // 160 columns exactly: two rows
+      // UTF-8 text on a UTF-8 terminal: a character a column.
+      {[] {
+         std::string a;
+         for (int n = 0; n < 40; ++n)
+           a += "\xc3\xa4";
+         return a;
+       }(),
+       {"next-line-runs-on"}},
+  };
+  for (const auto& row : rows) {
+    const manual_report report = check_manual_text(box("ROWS") + row.line + "\nnext\n");
+    std::vector<std::string> kinds;
+    for (const finding& f : report.findings) {
+      if (f.line == 4) kinds.emplace_back(info_of(f.kind).name);
+    }
+    EXPECT_EQ(kinds, row.kinds) << row.line;
+  }
+}
+
+// A finding's column as an editor shows it, and in bytes: a TAB to the
+// next multiple of 8, a UTF-8 character one column, a wide one two, and the
+// column of a long line's cut counted through its TABs.
+TEST(check, counts_display_columns_as_editors_do) {
+  const struct {
+    std::string line;
+    finding_kind kind;
+    std::size_t byte;
+    std::size_t display;
+  } rows[] = {
+      {"\tx\x01", finding_kind::control_glyph, 3, 10},
+      {"x\tx\x01", finding_kind::control_glyph, 4, 10},
+      {"\xc3\xa4\x01", finding_kind::control_glyph, 3, 2},
+      {"\xe6\x97\xa5\x01", finding_kind::control_glyph, 4, 3},  // a wide character
+      {"\t" + std::string(85, 'x'), finding_kind::long_line, 81, 88},
+      {std::string(85, 'x'), finding_kind::long_line, 81, 81},
+  };
+  for (const auto& row : rows) {
+    const manual_report report = check_manual_text(box("COLUMNS") + row.line + "\n");
+    const auto f = std::find_if(report.findings.begin(), report.findings.end(),
+                                [&](const finding& g) { return g.kind == row.kind; });
+    ASSERT_NE(f, report.findings.end()) << row.line;
+    EXPECT_EQ(format_finding("m", *f, column_unit::byte)
+                  .rfind("m:4:" + std::to_string(row.byte) + ":", 0),
+              0u)
+        << row.line;
+    EXPECT_EQ(format_finding("m", *f, column_unit::display)
+                  .rfind("m:4:" + std::to_string(row.display) + ":", 0),
+              0u)
+        << row.line;
+  }
+}
+
 // Each finding is one line: the place, the severity, the message, the
 // kind's advice and its name.
 TEST(check, formats_a_finding_with_column_advice_and_kind) {
   EXPECT_EQ(format_finding("m.txt", {4, 81, finding_kind::long_line, "line of 85 bytes"}),
             "m.txt:4:81: warning: line of 85 bytes; break the line within 80 bytes [long-line]\n");
   EXPECT_EQ(format_finding("m.txt", {0, 0, finding_kind::no_section, "no \x1b section"}),
-            "m.txt: error: no \\x1b section; begin each section with a frame line of 40 stars, a "
+            "m.txt:1: error: no \\x1b section; begin each section with a frame line of 40 stars, a "
             "heading line and a frame line [no-section]\n");
   for (std::size_t k = 0; k < finding_kind_count; ++k)
     EXPECT_EQ(static_cast<std::size_t>(finding_kinds[k].kind), k) << finding_kinds[k].name;

@@ -143,10 +143,13 @@ inline void write_stderr_text(host& h, const char* text) {
 
 // Hands `write` the `size` bytes at `text` with each line feed as CR LF, as
 // DOS and Windows write text, a piece of at most `piece_size` bytes (two or
-// more) at a time through `piece`.
+// more) at a time through `piece`. A piece ends between two UTF-8
+// characters where it can, never inside one: a console that takes each
+// piece as text of its own would make two wrong characters of its halves.
 template <typename write_piece>
 void write_in_cr_lf(const char* text, std::size_t size, char* piece, std::size_t piece_size,
                     write_piece write) {
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
   while (size != 0) {
     std::size_t n = 0;
     std::size_t used = 0;
@@ -165,6 +168,17 @@ void write_in_cr_lf(const char* text, std::size_t size, char* piece, std::size_t
       piece[n++] = '\r';
       piece[n++] = '\n';
       ++used;
+    }
+    // A character the end cut goes whole into the next piece, where the
+    // piece holds more than it (at most three bytes of it are here).
+    if (used < size && continues(text[used])) {
+      std::size_t back = 0;
+      while (back < 3 && back < n && continues(piece[n - 1 - back]))
+        ++back;
+      if (back + 1 < n && static_cast<unsigned char>(piece[n - 1 - back]) >= 0xC0) {
+        n -= back + 1;
+        used -= back + 1;
+      }
     }
     write(piece, n);
     text += used;

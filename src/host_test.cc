@@ -34,6 +34,12 @@ TEST(write_in_cr_lf, writes_each_line_feed_as_cr_lf_within_each_piece) {
       {"ab\n", 3, {"ab", "\r\n"}},
       {"a\n", 3, {"a\r\n"}},
       {"a\r\n", 8, {"a\r\r\n"}},
+      // A piece ends between UTF-8 characters, unless one fills it.
+      {"ab\xc3\xa4", 4, {"ab", "\xc3\xa4"}},
+      {"a\xe6\x97\xa5\x62", 4, {"a", "\xe6\x97\xa5", "b"}},
+      {"\xc3\xa4\xc3\xa4", 4, {"\xc3\xa4", "\xc3\xa4"}},
+      {"\xe6\x97\xa5", 3, {"\xe6\x97", "\xa5"}},
+      {"a\n\xc3\xa4", 4, {"a\r\n", "\xc3\xa4"}},
   };
   for (const cr_lf_case& c : cases) {
     EXPECT_EQ(pieces_of(c.text, c.piece_size), c.pieces) << c.text << " in " << c.piece_size;

@@ -148,24 +148,26 @@ inline std::vector<std::string> heading_words(const std::string& written) {
   return words;
 }
 
-// The column a row ends at on the screen: TAB stops every 8, colour codes
-// taking none, and a row of UTF-8 text drawn on a UTF-8 screen, a column a
-// character.
-inline std::size_t row_end_column(const std::string& row) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
-  const bool utf8 = charset_of(row.data(), row.size()) == text_charset::utf8;
-  std::size_t column = 0;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const std::size_t colour = colour_code_size(bytes + i, row.size() - i);
-    if (colour != 0) {
-      i += colour - 1;
-    } else if (row[i] == '\t') {
-      column = (column / 8 + 1) * 8;
-    } else if (row[i] != '\n' && !(utf8 && (bytes[i] & 0xC0) == 0x80)) {
-      ++column;
-    }
+// A row as zelman draws it on a UTF-8 terminal, begun at the row's start:
+// its bytes, and CR LF where the DOS screen wrapped.
+inline std::string drawn(const std::string& row) {
+  std::string out(dos_screen::room(row.size()), '\0');
+  dos_screen screen(true);
+  dos_cursor cursor;
+  out.resize(screen.draw(row.data(), row.size(), cursor, &out[0]));
+  return out;
+}
+
+// Whether zelman's drawing of a row takes more than one row of the screen:
+// it wraps before its end, or at its line end so that the line end leaves
+// an empty row. A row of 80 bytes or more, which has no line end, ends with
+// the wrap.
+inline bool takes_more_than_a_row(const std::string& row) {
+  std::string out = drawn(row);
+  if (row.empty() || row.back() != '\n') {
+    if (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0) out.resize(out.size() - 2);
   }
-  return column;
+  return out.find("\r\n") != std::string::npos;
 }
 
 // What a UTF-8 terminal is given for a control byte's glyph.
@@ -296,6 +298,12 @@ inline std::string broken_claim(const std::string& manual) {
       // keys without blanks or stars.
       if (word != "*") keys.insert(word);
     }
+    // A piece of a word may show a line that every whole word finds a
+    // section before it for.
+    for (const char* k = keywords + (keywords[1] != '\0' ? 2 : 1); *k != '\0' && *k != '*'; ++k) {
+      for (std::size_t n = 1; k[n - 1] != '\0' && !is_blank(k[n - 1]) && k[n - 1] != '*'; ++n)
+        keys.insert(std::string(k, n));
+    }
   }
 
   // Every line a finding says is never shown is never shown.
@@ -391,16 +399,46 @@ inline std::string broken_claim(const std::string& manual) {
       const std::string& written = pieces[k].written;
       const std::string row =
           seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
-      if (row_end_column(row) <= screen_columns) {
+      if (!takes_more_than_a_row(row)) {
         return "line " + std::to_string(f.line) + " fits its row, yet a finding says: " + f.text;
       }
     }
-    for (const text_place& p : f.never_shown) {
-      const std::size_t k = piece_at(p.line, p.column);
-      if (k == pieces.size()) return "a finding names a line that is not there: " + f.text;
-      if (shown_pieces[k]) {
-        return "line " + std::to_string(p.line) + ":" + std::to_string(p.column) +
-               " is shown, yet a finding says: " + f.text;
+    if (f.kind == finding_kind::next_line_runs_on) {
+      // Its first 80 bytes, shown with no line end, leave the cursor inside
+      // a row, and the next line is shown after them.
+      const std::size_t k = piece_at(f.line, f.column);
+      if (k == pieces.size() || k + 1 == pieces.size()) {
+        return "a finding names a line with none after it: " + f.text;
+      }
+      const std::string& written = pieces[k].written;
+      const std::string row =
+          seen(written[0] == '*' ? as_heading(written) : written).substr(0, screen_columns);
+      const std::string out = drawn(row);
+      if (row.empty() || row.back() == '\n' ||
+          (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0)) {
+        return "line " + std::to_string(f.line) + " ends its row, yet a finding says: " + f.text;
+      }
+    }
+    for (const text_span& span : f.never_shown) {
+      const std::size_t first = piece_at(span.first.line, span.first.column);
+      if (first == pieces.size()) return "a finding names a line that is not there: " + f.text;
+      // Up to the next piece that begins with a star, where the span is
+      // open.
+      std::size_t last = first;
+      if (span.last.line == 0) {
+        while (last + 1 < pieces.size() && pieces[last + 1].written[0] != '*')
+          ++last;
+      } else {
+        last = piece_at(span.last.line, span.last.column);
+        if (last == pieces.size() || last < first) {
+          return "a finding names a line that is not there: " + f.text;
+        }
+      }
+      for (std::size_t k = first; k <= last; ++k) {
+        if (shown_pieces[k]) {
+          return "line " + std::to_string(pieces[k].line) + ":" + std::to_string(pieces[k].column) +
+                 " is shown, yet a finding says: " + f.text;
+        }
       }
     }
   }
@@ -423,7 +461,8 @@ inline std::string broken_claim(const std::string& manual) {
         return "clean, yet a row of the section on line " + std::to_string(pieces[h].line) +
                " has no line end: '" + printable(rows[r]) + "'";
       }
-      if (row_end_column(rows[r]) > screen_columns) {
+      const std::string row = seen(rows[r]).substr(0, screen_columns);
+      if (takes_more_than_a_row(row)) {
         return "clean, yet a row of the section on line " + std::to_string(pieces[h].line) +
                " runs past the screen's last column: '" + printable(rows[r]) + "'";
       }

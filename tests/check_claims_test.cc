@@ -100,7 +100,15 @@ class manual_maker {
                      "a CR\rinside", "\x1b[1m* not a heading\x1b[0m",
                      "*coroutine function*.\n*coroutine* object.", "caf\x82 x\x1b",
                      "\t\t\t" + std::string(50, 'a') + "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4",
-                     "a C1 \xc2\x85 character"});
+                     "a C1 \xc2\x85 character",
+                     // Rows that end early or late: codes, a bell and a
+                     // backspace in the first 80 bytes, TABs to column 80
+                     // and 81, CP437 that begins with a byte of 80h to BFh.
+                     "\x1b[1mbold\x1b[0m " + std::string(67, 'w'),
+                     std::string(8, '\a') + std::string(64, 'x') + "\ty",
+                     std::string(72, 'x') + "\t", std::string(72, 'x') + "\ty",
+                     "a\b" + std::string(97, 'x'), "\x9a ber", "Gr\x81\xe1\x65",
+                     "\x1b[31m" + std::string(85, 'r')});
       case 9:
         return "\t" + word() + "\t" + word();
       default:
@@ -213,6 +221,50 @@ TEST(check_claims, hold_on_the_cases_that_once_broke_them) {
   }
 }
 
+// A section whose body is a list of star lines, as an author writes a
+// bullet list: every star line follows the sections being shown at it, and
+// what the checker keeps of them stays bounded however many there are.
+std::string bullet_manual(int bullets) {
+  const std::string f(frame_stars, '*');
+  std::string manual = f + "\n* NOTES * my notes\n" + f + "\nThings to remember:\n";
+  for (int n = 1; n <= bullets; ++n)
+    manual += "* item number " + std::to_string(n) + " of the list\n";
+  return manual;
+}
+
+TEST(check_claims, hold_on_runs_of_star_lines) {
+  const std::string f(frame_stars, '*');
+  std::string abc;
+  for (int n = 0; n < 9; ++n)
+    abc += "* a\n* b\n* c\n";
+  std::string breaks;
+  for (int n = 0; n < 10; ++n)
+    breaks += "*EN\n* \\\n*SE\n";
+  breaks += std::string(20, '*') + std::string("\0\n* R", 5);
+  // Past the star lines the checker keeps, a key one it let go of holds
+  // is no longer promised, and every claim still holds.
+  std::string repeats = f + "\n* NOTES * n\n" + f + "\n";
+  for (int n = 0; n < 45; ++n)
+    repeats += "* word" + std::to_string(n % 7) + " and" + std::to_string(n) + "\n";
+  repeats += f + "\n* word3 and99 * last\n" + f + "\nbody\n";
+  for (const std::string& manual : {bullet_manual(24), abc, breaks, repeats}) {
+    EXPECT_EQ(check_claims::broken_claim(manual), "") << check_claims::printable(manual);
+  }
+}
+
+TEST(check_claims, take_bounded_time_on_thousands_of_star_lines) {
+  const std::string manual = bullet_manual(2000);
+  const manual_report report = check_manual_text(manual);
+  std::size_t outside = 0;
+  for (const finding& f : report.findings)
+    outside += f.kind == finding_kind::star_outside_box ? 1 : 0;
+  EXPECT_EQ(outside, 2000u);
+  ASSERT_EQ(report.sections.size(), 1u);
+  EXPECT_EQ(report.sections[0].keywords, std::vector<std::string>{"NOTES"});
+  memory_manual source(manual);
+  EXPECT_EQ(listed(manual_sections(source)), listed(report.sections));
+}
+
 }  // namespace
 
 // Manuals zelman shows as written, which the checker once found fault with.
@@ -225,7 +277,7 @@ TEST(check_claims, hold_on_clean_cases_that_once_had_findings) {
       f + "\n* \x1b[1mOPEN\x1b[0m CLOSE * t\n" + f + "\nbody\n",
       // UTF-8 text with TABs that fits a UTF-8 screen, though not 80 bytes.
       f + "\n* OPEN * t\n" + f + "\n\t\t\t" + std::string(50, 'a') +
-          "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\n",
+          "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\n",
   };
   for (const std::string& manual : manuals) {
     EXPECT_EQ(check_claims::broken_claim(manual), "") << check_claims::printable(manual);

@@ -1,12 +1,17 @@
 // End-to-end tests of zelman-check: golden cases compared byte for byte, and
 // the example manual checked clean.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "run_zelman.h"
 
 namespace {
@@ -58,6 +63,81 @@ TEST(check_places, tell_what_keeps_a_place_from_holding_the_manual) {
   EXPECT_EQ(run_zelman(request).status, 0);
   EXPECT_EQ(read_file(dir.file("stderr")),
             "zelman-check: checking ./zelman.txt, the manual zelman uses here\n");
+}
+
+// Runs vim in `dir` on the Ex script `script`, silent and with no settings
+// of the machine's; its exit status, or -1.
+int run_vim(const std::string& dir, const std::string& script) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    argument_vector args({"-N", "-u", "NONE", "-i", "NONE", "-es", "-S", script}, "vim");
+    execv("/usr/bin/vim", args.argv());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// vim's quickfix list lands on the byte each finding names: with the byte
+// columns of --column-unit=byte through its compilers' %c, and with the
+// default display columns through %v, across TABs, UTF-8 and a wide
+// character.
+TEST(editor_columns, land_vim_on_each_finding) {
+  if (access("/usr/bin/vim", X_OK) != 0) GTEST_SKIP() << "no vim";
+  temp_dir dir;
+  write_file(dir.file("zelman.txt"), frame + "\n* COLUMNS * t\n" + frame +
+                                         "\n\tx\x01 after a TAB\n\xc3\xa4\x01 after a UTF-8 "
+                                         "character\n\xe6\x97\xa5\x01 after a wide one\nx\t\t" +
+                                         std::string(85, 'y') + "\n");
+  // The places the byte columns name, and where vim lands for each form.
+  std::vector<std::string> named;
+  for (const char* unit : {"byte", "display"}) {
+    run_request request;
+    request.dir = dir.path();
+    request.args = {std::string("--column-unit=") + unit, "zelman.txt"};
+    request.out.path = dir.file(std::string("findings-") + unit);
+    request.err.path = dir.file("stderr");
+    ASSERT_EQ(run_zelman(request).status, 1);
+    const std::string format = std::string(unit) == "byte" ? "%f:%l:%c:\\ %m" : "%f:%l:%v:\\ %m";
+    write_file(dir.file("jump.vim"),
+               "set encoding=utf-8 tabstop=8\n"
+               "set errorformat=" +
+                   format +
+                   "\n"
+                   "cfile findings-" +
+                   unit +
+                   "\n"
+                   "let landed = []\n"
+                   "for i in range(1, len(getqflist()))\n"
+                   "  exe 'cc ' . i\n"
+                   "  call add(landed, line('.') . ':' . col('.'))\n"
+                   "endfor\n"
+                   "call writefile(landed, 'landed-" +
+                   unit +
+                   "')\n"
+                   "qa!\n");
+    ASSERT_EQ(run_vim(dir.path(), "jump.vim"), 0);
+    if (named.empty()) {
+      std::istringstream findings(read_file(dir.file("findings-byte")));
+      for (std::string line; std::getline(findings, line);) {
+        const std::size_t line_at = line.find(':') + 1;
+        const std::size_t column_end = line.find(':', line.find(':', line_at) + 1);
+        named.push_back(line.substr(line_at, column_end - line_at));
+      }
+    }
+    std::string expected;
+    for (const std::string& place : named)
+      expected += place + "\n";
+    EXPECT_EQ(read_file(dir.file(std::string("landed-") + unit)), expected) << unit;
+  }
+  // The TAB, the UTF-8 characters and the long line's cut are all there.
+  EXPECT_EQ(named, (std::vector<std::string>{"4:3", "5:3", "6:4", "7:1", "7:81"}));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// The manual's lines as zelman-check reads them: whole or in pieces, a few kept at a time.
+#include "check_lines.h"
+
+namespace check_detail {
+
+void chunk_window::read_next() {
+  // For the sections, a run of whole lines without a star walks as one
+  // such line does: each only ends a heading's box or stands between two
+  // lines, and the walk tells its kind without its text. One chunk stands
+  // for the run, and the lines are counted.
+  if (star_texts_only_ && column_ == 1) {
+    const std::size_t lines = reader_.pass_over_lines_without_star();
+    if (lines != 0) {
+      chunk& c = slots_[count_ % slot_count];
+      c.line = line_number_;
+      c.column = 1;
+      c.size = 1;
+      c.ends_line = true;
+      c.star = false;
+      plain_text(c);
+      line_number_ += lines;
+      return;
+    }
+  }
+  line_buffer line;
+  const std::size_t got = reader_.read_line(line);
+  if (got == 0) {
+    ended_ = true;
+    return;
+  }
+  chunk& c = slots_[count_ % slot_count];
+  c.line = line_number_;
+  c.column = column_;
+  c.size = got;
+  c.ends_line = line[got - 1] == '\n';
+  c.star = line[0] == '*';
+  if (star_texts_only_ && !c.star && !is_blank(line[0])) {
+    plain_text(c);
+    move_on(c);
+    return;
+  }
+  const std::size_t body = got - (c.ends_line ? 1 : 0);
+  c.plain = all_printable_ascii(line, body);
+  // Printable ASCII takes a display column a byte.
+  c.display_start = display_;
+  const std::size_t cut = screen_columns + 1;
+  if (c.column <= cut && cut < c.column + got) {
+    display_of_cut_ = c.plain ? display_ + cut - c.column + 1
+                              : display_column_after(display_, line, cut - c.column) + 1;
+  }
+  display_ = c.plain ? display_ + body : display_column_after(display_, line, got);
+  c.display_end = display_;
+  const void* const zero = c.plain ? nullptr : std::memchr(line, '\0', got);
+  c.text.assign(line, zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) -
+                                                                 static_cast<const char*>(line))
+                                      : got);
+  c.zero_at = zero != nullptr ? c.text.size() : none;
+  c.frame = c.star && is_frame_line(line);
+  c.stars = c.star || is_blank(line[0]) ? stars_only(c.text) : 0;
+  // A frame line's keyword text is the frame lines' own, which holds no word.
+  c.findable = c.star && !c.frame && !is_blank_line(keyword_part(keyword_text_of(c.text)));
+
+  ++count_;
+  move_on(c);
+}
+
+void chunk_window::plain_text(chunk& c) {
+  c.text.clear();
+  c.plain = false;
+  c.zero_at = none;
+  c.stars = 0;
+  c.frame = false;
+  c.findable = false;
+  ++count_;
+}
+
+void chunk_window::move_on(const chunk& c) {
+  if (c.ends_line) {
+    ++line_number_;
+    column_ = 1;
+    display_ = 0;
+  } else {
+    column_ += c.size;
+  }
+}
+
+}  // namespace check_detail
