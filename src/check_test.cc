@@ -141,14 +141,15 @@ TEST(check, judges_the_rows_a_line_fills_at_each_edge) {
       {std::string(10, '\t') + std::string(80, 'x'),
        {"tab-overflow", "next-line-runs-on", "long-line"}},
       {std::string(20, '\t'), {"tab-overflow"}},  // 160 columns exactly: two rows
-      // UTF-8 text on a UTF-8 terminal: a character a column.
+      // UTF-8 text: a byte a column on every screen, as on DOS, so 40
+      // characters of two bytes fill the row and the wrap ends it.
       {[] {
          std::string a;
          for (int n = 0; n < 40; ++n)
            a += "\xc3\xa4";
          return a;
        }(),
-       {"next-line-runs-on"}},
+       {}},
   };
   for (const auto& row : rows) {
     const manual_report report = check_manual_text(box("ROWS") + row.line + "\nnext\n");

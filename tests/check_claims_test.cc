@@ -275,8 +275,9 @@ TEST(check_claims, hold_on_clean_cases_that_once_had_findings) {
       f + "\n* OPEN * t\n" + f + "\ncaf\x82 x\x1b",
       // A keyword with a colour code: the other keyword finds the section.
       f + "\n* \x1b[1mOPEN\x1b[0m CLOSE * t\n" + f + "\nbody\n",
-      // UTF-8 text with TABs that fits a UTF-8 screen, though not 80 bytes.
-      f + "\n* OPEN * t\n" + f + "\n\t\t\t" + std::string(50, 'a') +
+      // UTF-8 text after TABs whose bytes reach column 79: a byte is a
+      // column on every screen, as on DOS.
+      f + "\n* OPEN * t\n" + f + "\n\t\t\t" + std::string(45, 'a') +
           "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\n",
   };
   for (const std::string& manual : manuals) {
