@@ -239,10 +239,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(on_screen.host.colour_reset == nullptr && on_screen.host.prompt == nullptr,
         "nothing is left for a signal to take back at the end");
   // The prompt on a terminal is placed and erased where the text left the
-  // cursor, so its bytes may differ from a device's; where it pauses may not.
-  if (page == page_lines) {
-    check(prompts(on_screen.host) == prompts(shown.host) && on_screen.status == shown.status,
-          "a terminal of 25 rows or more pauses as a device does");
+  // cursor, so its bytes may differ from the PC's screen's; where a terminal
+  // of its size pauses may not, a page counting the rows its lines take on
+  // both.
+  if (rows == 0 || rows == page_lines + 1) {
+    outcome on_pc{0, fake_host(manual)};
+    on_pc.host.keys = key_bytes;
+    on_pc.host.kind = output_kind::terminal;
+    on_pc.host.pc_screen = true;
+    run(on_pc, keys, first_form);
+    check(prompts(on_screen.host) == prompts(on_pc.host) && on_screen.status == on_pc.status,
+          "a terminal of 25 rows pauses as the PC's screen does");
   }
 
   // Nothing after the first Ctrl-Z is ever shown: the run is the same

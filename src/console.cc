@@ -98,7 +98,7 @@ bool console::show_line(const char* text) {
   const bool in_block =
       kind_ == output_kind::file && output_block_size - buffered_ >= size + 2 * (size / 10 + 1) + 1;
   char* const out = in_block ? block_ + buffered_ : line;
-  const bool coloured = screen_.colours_set();
+  bool coloured = screen_.colours_set();
   // Drawn where the cursor stands before it is known whether the page has
   // room for it; the cursor moves on once it is written.
   terminal_cursor after = cursor_;
@@ -108,6 +108,8 @@ bool console::show_line(const char* text) {
     // it was, but the width may change: the text is drawn again.
     if (!coloured) screen_.forget_colours();
     if (!next_page()) return false;
+    // The prompt put back the colours set before it.
+    coloured = screen_.colours_set();
     after = cursor_;
     n = render(text, size, after, out);
   }

@@ -379,6 +379,34 @@ TEST(console, host_is_told_what_to_take_back_before_it_goes_out) {
   EXPECT_STREQ(h.prompt, nullptr);
 }
 
+// A line drawn in colour that no longer fits the page above the prompt is
+// drawn again after it: the prompt put back the colours set before, so the
+// host is told of the line's own before they go out.
+TEST(console, host_is_told_of_colours_drawn_again_after_a_page_break) {
+  fake_host h;
+  h.kind = output_kind::terminal;
+  h.rows = {3};  // two rows above the prompt
+  h.keys = "xx";
+  {
+    console con(h);
+    con.show_line("\x1b[1mbold\n");
+    // Its TABs fill the row: with its line end it takes two rows.
+    con.show_line("\t\t\t\t\t\t\t\t\t\t\x1b[32mg\n");
+  }
+  std::size_t green = h.events.size();
+  for (std::size_t i = 0; i < h.events.size(); ++i) {
+    if (h.events[i].first == 'o' && h.events[i].second.find("\x1b[32m") != std::string::npos)
+      green = i;
+  }
+  ASSERT_LT(green, h.events.size());
+  std::string last;
+  for (const auto& t : h.told) {
+    if (t.first <= green && (t.second == "colours" || t.second == "no colours")) last = t.second;
+  }
+  EXPECT_EQ(last, "colours");
+  EXPECT_EQ(std::count(h.events.begin(), h.events.end(), std::make_pair('m', std::string("2"))), 1);
+}
+
 TEST(console, keyboard_is_set_for_the_run_and_for_each_prompt) {
   fake_host h;
   h.keys = "x";
