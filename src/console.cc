@@ -84,10 +84,42 @@ std::size_t console::render(const char* text, std::size_t size, terminal_cursor&
 }
 
 bool console::show_line(const char* text) {
+  return show_line(text, std::strlen(text));
+}
+
+bool console::show_plain_line(const char* text, std::size_t size) {
+  if (page_count_ == page_length_ && !next_page()) return false;
+  if (!page_begun_) begin_page();
+  // On a row of a file with room for all of it, nothing in the text moves
+  // the cursor but the line feed, and nothing needs drawing.
+  dos_cursor dos = cursor_.dos();
+  if (kind_ != output_kind::file || size >= static_cast<std::size_t>(dos.room())) {
+    // What show_line is given: the line feed, if the cut leaves it.
+    if (size >= screen_columns) return show_line(text, screen_columns);
+    char line[screen_columns];
+    std::memcpy(line, text, size);
+    line[size] = '\n';
+    return show_line(line, size + 1);
+  }
+  dos.line_feed();
+  cursor_ = terminal_cursor(dos);
+  ++page_count_;
+  const std::size_t end_size = cr_lf_ ? 2 : 1;
+  if (failed_ || output_block_size - buffered_ < size + end_size) {
+    return (write(text, size) && write(&"\r\n"[2 - end_size], end_size)) || report_write_failure();
+  }
+  char* const out = block_ + buffered_;
+  std::memcpy(out, text, size);
+  if (cr_lf_) out[size++] = '\r';
+  out[size] = '\n';
+  return keep_in_block(size + 1) || report_write_failure();
+}
+
+bool console::show_line(const char* text, std::size_t size) {
   if (page_count_ == page_length_ && !next_page()) return false;
   if (!page_begun_) begin_page();
   // A longer text is cut to the screen's width, its line end with the rest.
-  std::size_t size = std::min(std::strlen(text), screen_columns);
+  size = std::min(size, screen_columns);
   // A colour code the cut broke off is left out: the PC's screen would take
   // the next text written as the rest of it.
   if (pc_screen_)
