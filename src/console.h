@@ -92,6 +92,8 @@ class console {
   // Counts the `size` bytes written at the end of the output block as
   // buffered, writing the block out when they fill it.
   bool keep_in_block(std::size_t size);
+  // Writes out the full output block.
+  bool write_block();
   // Writes to the PC's screen, every Esc that begins no colour code as its glyph.
   bool write_to_pc_screen(const char* text, std::size_t size);
   // Puts back colours a text set, at every end and before every prompt.
