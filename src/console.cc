@@ -97,6 +97,8 @@ bool console::show_plain_line(const char* text, std::size_t size) {
   dos_cursor dos = cursor_.dos();
   const auto room = static_cast<std::size_t>(dos.room());
   if (kind_ != output_kind::file || (size >= room && room != screen_columns)) {
+    // What show_line is given: the line feed, if the cut leaves it.
+    if (size >= screen_columns) return show_line(text, screen_columns);
     char line[screen_columns];
     std::memcpy(line, text, size);
     line[size] = '\n';
@@ -110,7 +112,7 @@ bool console::show_plain_line(const char* text, std::size_t size) {
   if (failed_ || output_block_size - buffered_ < n) {
     char line[line_room];
     std::memcpy(line, text, size);
-    std::memcpy(line + size, "\r\n" + (cr_lf_ ? 0 : 1), n - size);
+    std::memcpy(line + size, &"\r\n"[cr_lf_ ? 0 : 1], n - size);
     return write(line, n) || report_write_failure();
   }
   char* const out = block_ + buffered_;
