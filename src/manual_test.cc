@@ -24,9 +24,11 @@ struct test_block {
 };
 
 // Reads every chunk of `bytes`, each as the zero-terminated text it holds,
-// with reads of at most `read_limit` bytes into a block of `block_size`.
+// with reads of at most `read_limit` bytes into a block of `block_size`;
+// with `plain_first`, as the lookup does: each whole plain line where it
+// stands, marked with a '+' and given its line feed, the rest by read_line.
 chunks read_all(const std::string& bytes, std::size_t read_limit,
-                std::size_t block_size = large_manual_block_size) {
+                std::size_t block_size = large_manual_block_size, bool plain_first = false) {
   fake_host h(bytes);
   h.manual.read_limit = read_limit;
   h.open_manual_file(".", "zelman.txt");
@@ -34,9 +36,17 @@ chunks read_all(const std::string& bytes, std::size_t read_limit,
   manual_reader reader(h, block.get());
   chunks result;
   line_buffer line;
-  while (reader.read_line(line) != 0)
-    result.emplace_back(line);
-  return result;
+  for (;;) {
+    std::size_t size = 0;
+    const char* const plain = plain_first ? reader.take_plain_line(size) : nullptr;
+    if (plain != nullptr) {
+      result.push_back("+" + std::string(plain, size) + "\n");
+    } else if (reader.read_line(line) != 0) {
+      result.emplace_back(line);
+    } else {
+      return result;
+    }
+  }
 }
 
 // The plain reading of the rules, a byte at a time: text ends at the first
@@ -87,35 +97,12 @@ TEST(manual_reader, cuts_chunks_at_every_read_size) {
   }
 }
 
-// Reads every chunk as the lookup does: each whole plain line where it
-// stands, marked with a '+' and given its line feed, the rest by read_line.
-chunks read_plain_first(const std::string& bytes, std::size_t read_limit,
-                        std::size_t block_size = large_manual_block_size) {
-  fake_host h(bytes);
-  h.manual.read_limit = read_limit;
-  h.open_manual_file(".", "zelman.txt");
-  test_block block(block_size);
-  manual_reader reader(h, block.get());
-  chunks result;
-  line_buffer line;
-  for (;;) {
-    std::size_t size = 0;
-    if (const char* const plain = reader.take_plain_line(size)) {
-      result.push_back("+" + std::string(plain, size) + "\n");
-    } else if (reader.read_line(line) != 0) {
-      result.emplace_back(line);
-    } else {
-      return result;
-    }
-  }
-}
-
 TEST(manual_reader, takes_plain_lines_as_the_chunks_they_are) {
   const std::size_t sizes[] = {1, 7, 100, static_cast<std::size_t>(-1)};
   for (const chunk_case& c : chunk_cases()) {
     for (const std::size_t limit : sizes) {
       for (const std::size_t block : {std::size_t{1}, std::size_t{7}, large_manual_block_size}) {
-        chunks got = read_plain_first(c.bytes, limit, block);
+        chunks got = read_all(c.bytes, limit, block, true);
         for (std::string& chunk : got) {
           if (chunk[0] == '+') chunk.erase(0, 1);
         }
@@ -138,7 +125,9 @@ TEST(manual_reader, takes_plain_lines_as_the_chunks_they_are) {
       {"ctrl-z after the line", "one\r\x1a\n", {"one"}},
   };
   for (const chunk_case& c : plain_cases) {
-    EXPECT_EQ(read_plain_first(c.bytes, static_cast<std::size_t>(-1)), c.expected) << c.name;
+    EXPECT_EQ(read_all(c.bytes, static_cast<std::size_t>(-1), large_manual_block_size, true),
+              c.expected)
+        << c.name;
   }
 }
 
