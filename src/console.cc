@@ -84,10 +84,50 @@ std::size_t console::render(const char* text, std::size_t size, terminal_cursor&
 }
 
 bool console::show_line(const char* text) {
+  return show_line(text, std::strlen(text));
+}
+
+bool console::show_plain_line(const char* text, std::size_t size) {
+  if (page_count_ == page_length_ && !next_page()) return false;
+  if (!page_begun_) begin_page();
+  // In a file, where the text fits the row, nothing in it moves the cursor
+  // but the line feed, and nothing needs drawing. From a row's start, a text
+  // of the screen's width or more is cut there: the row end after its 80th
+  // column stands where the line feed would have.
+  dos_cursor dos = cursor_.dos();
+  const auto room = static_cast<std::size_t>(dos.room());
+  if (kind_ != output_kind::file || (size >= room && room != screen_columns)) {
+    // What show_line is given: the line feed, if the cut leaves it.
+    if (size >= screen_columns) return show_line(text, screen_columns);
+    char line[screen_columns];
+    std::memcpy(line, text, size);
+    line[size] = '\n';
+    return show_line(line, size + 1);
+  }
+  size = std::min(size, screen_columns);
+  dos.line_feed();
+  cursor_ = terminal_cursor(dos);
+  ++page_count_;
+  const std::size_t n = size + (cr_lf_ ? 2 : 1);
+  if (failed_ || output_block_size - buffered_ < n) {
+    char line[line_room];
+    std::memcpy(line, text, size);
+    std::memcpy(line + size, &"\r\n"[cr_lf_ ? 0 : 1], n - size);
+    return write(line, n) || report_write_failure();
+  }
+  char* const out = block_ + buffered_;
+  std::memcpy(out, text, size);
+  if (cr_lf_) out[size++] = '\r';
+  out[size] = '\n';
+  buffered_ += n;
+  return buffered_ != output_block_size || write_block() || report_write_failure();
+}
+
+bool console::show_line(const char* text, std::size_t size) {
   if (page_count_ == page_length_ && !next_page()) return false;
   if (!page_begun_) begin_page();
   // A longer text is cut to the screen's width, its line end with the rest.
-  std::size_t size = std::min(std::strlen(text), screen_columns);
+  size = std::min(size, screen_columns);
   // A colour code the cut broke off is left out: the PC's screen would take
   // the next text written as the rest of it.
   if (pc_screen_)
@@ -126,7 +166,10 @@ bool console::show_line(const char* text) {
 bool console::keep_in_block(std::size_t size) {
   if (failed_) return false;
   buffered_ += size;
-  if (buffered_ != output_block_size) return true;
+  return buffered_ != output_block_size || write_block();
+}
+
+bool console::write_block() {
   buffered_ = 0;
   failed_ = !host_.write_stdout(block_, output_block_size);
   return !failed_;

@@ -40,6 +40,12 @@ class console {
   // run must end with status 1: the user quit at the pause, or the output
   // could not be written (which has then been reported).
   bool show_line(const char* text);
+  // The same for the `size` bytes at `text`, a zero among them shown too.
+  bool show_line(const char* text, std::size_t size);
+  // Writes a line of the `size` bytes at `text`, none of them below a space,
+  // as show_line writes them with a line feed after them. In a file, the
+  // usual case, such a line goes as it stands, its line end after it.
+  bool show_plain_line(const char* text, std::size_t size);
 
   // Writes a message to standard error, where the cursor stands.
   void write_message(const char* text);
@@ -86,6 +92,8 @@ class console {
   // Counts the `size` bytes written at the end of the output block as
   // buffered, writing the block out when they fill it.
   bool keep_in_block(std::size_t size);
+  // Writes out the full output block.
+  bool write_block();
   // Writes to the PC's screen, every Esc that begins no colour code as its glyph.
   bool write_to_pc_screen(const char* text, std::size_t size);
   // Puts back colours a text set, at every end and before every prompt.

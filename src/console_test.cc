@@ -483,6 +483,70 @@ TEST(console, files_get_whole_blocks_of_512_bytes) {
   EXPECT_EQ(h.out, rows);
 }
 
+// A plain line, handed over without its line feed, goes out as show_line
+// writes it with one: on every kind of output, wherever the cursor stands,
+// where the line crosses the output block and where the output is lost.
+TEST(console, plain_lines_go_out_as_show_line_writes_them) {
+  struct output_case {
+    const char* name;
+    void (*set)(fake_host&);
+  };
+  const output_case outputs[] = {
+      {"file in CR LF", [](fake_host& h) { h.kind = output_kind::file, h.cr_lf = true; }},
+      {"file", [](fake_host& h) { h.kind = output_kind::file; }},
+      {"file that fills", [](fake_host& h) { h.kind = output_kind::file, h.stdout_room = 700; }},
+      {"device", [](fake_host& h) { h.kind = output_kind::device; }},
+      {"terminal", [](fake_host& h) { h.kind = output_kind::terminal, h.columns = {80}; }},
+      {"PC's screen",
+       [](fake_host& h) { h.kind = output_kind::terminal, h.cr_lf = h.pc_screen = true; }},
+  };
+  const std::vector<std::string> texts = {"",
+                                          "word",
+                                          std::string(79, 'x'),
+                                          std::string(80, 'y'),
+                                          std::string(81, 'z'),
+                                          std::string(98, 'w'),
+                                          "\x7f\xb3\xff above 7Fh"};
+  // What the console showed before: nothing, a text that leaves the cursor
+  // along the row, and full lines up to near the block's end.
+  const std::vector<std::vector<std::string>> befores = {
+      {},
+      {"abc"},
+      {std::string(76, 'c')},  // room for "word" and not its line feed
+      {std::string(70, 'c')},
+      std::vector<std::string>(6, std::string(79, 'f') + "\n")};
+  for (const output_case& output : outputs) {
+    for (const std::string& text : texts) {
+      for (const std::vector<std::string>& before : befores) {
+        fake_host by_line;
+        fake_host plain;
+        std::string columns[2];
+        for (fake_host* h : {&by_line, &plain}) {
+          output.set(*h);
+          h->keys = std::string(4, ' ');
+          console con(*h);
+          for (const std::string& line : before)
+            con.show_line(line.c_str());
+          for (int n = 0; n < 30; ++n) {
+            if (h == &plain) {
+              con.show_plain_line(text.data(), text.size());
+            } else {
+              con.show_line((text + "\n").c_str());
+            }
+            columns[h == &plain] += std::to_string(con.column()) + ",";
+          }
+          con.flush();
+        }
+        const std::string where = std::string(output.name) + ", " + std::to_string(text.size()) +
+                                  " bytes after " + std::to_string(before.size()) + " texts";
+        EXPECT_EQ(plain.transcript, by_line.transcript) << where;
+        EXPECT_EQ(plain.stdout_writes, by_line.stdout_writes) << where;
+        EXPECT_EQ(columns[1], columns[0]) << where;
+      }
+    }
+  }
+}
+
 // A line of TABs fills eight rows: a file is given a CR LF after each, and
 // the blocks are still whole where such lines cross them.
 TEST(console, files_get_a_row_end_for_each_row_of_tabs) {

@@ -36,11 +36,6 @@ bool dos_cursor::put(int cells) {
   return true;
 }
 
-void dos_cursor::line_feed() {
-  ++rows_;
-  column_ = 0;
-}
-
 std::size_t keep_dos_rows(dos_cursor& cursor, const char* text, std::size_t size,
                           const char* row_end, char* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);

@@ -38,7 +38,10 @@ class dos_cursor {
   void carriage_return() { column_ = 0; }
   // A line feed, the carriage return DOS writes with it included; and the
   // wrap after the last column, which is one too.
-  void line_feed();
+  void line_feed() {
+    ++rows_;
+    column_ = 0;
+  }
   void wrap() { line_feed(); }
 
   // The rows the cursor has gone down, by line feeds and wraps, since it

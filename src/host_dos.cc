@@ -304,9 +304,11 @@ host& system_host() {
   return *the_host;
 }
 
-// One segment holds code, data and stack: a few KB is the block.
+// One segment holds code, data and stack: 16 KB is the block, a quarter of
+// it. Each read costs DOS far more than its bytes do, so the block is as
+// large as leaves the segment room to spare.
 manual_block system_manual_block() {
-  static char block[4096];
+  static char block[16384];
   return {block, sizeof block};
 }
 

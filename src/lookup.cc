@@ -65,11 +65,20 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
   if (reader.read_line(after) == 0) return con.show_line(line);  // the manual's last line
   if (!con.show_line(after) || !con.show_line(line) || !con.show_line(after)) return false;
   // The next frame line, the top of the following box, ends the section and
-  // is dropped unseen.
-  while (reader.read_line(line) != 0 && !is_frame_line(line)) {
-    if (!con.show_line(line)) return false;
+  // is dropped unseen. Most lines are plain text, which goes from the
+  // reader's block to the console's as it stands.
+  for (;;) {
+    std::size_t size = 0;
+    if (const char* const plain = reader.take_plain_line(size)) {
+      // A line end follows the text, where a frame line's stars stop.
+      if (plain[0] == '*' && is_frame_line(plain)) return true;
+      if (!con.show_plain_line(plain, size)) return false;
+    } else if (reader.read_line(line) == 0 || is_frame_line(line)) {
+      return true;
+    } else if (!con.show_line(line)) {
+      return false;
+    }
   }
-  return true;
 }
 
 // Shows every matching section to the end of the manual; false when the run

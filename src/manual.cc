@@ -65,6 +65,38 @@ bool frame_keywords_at(const char* star, const char* limit) {
          star[1] != '\r' && star[1] != '\0';
 }
 
+// Four bytes of text read as one number, wherever they stand.
+using loose_word [[gnu::may_alias, gnu::aligned(1)]] = std::uint32_t;
+
+// Whether any of the four bytes of `four` is below a space: only such a
+// byte borrows on taking 20h from each and had its top bit clear.
+bool below_space(std::uint32_t four) {
+  return ((four - 0x20202020U) & ~four & 0x80808080U) != 0;
+}
+
+// The first byte below a space from `p` on, or `last` where there is none.
+// Eight bytes a step, then the four that hold it one by one; on its own,
+// the loop keeps what it needs in registers.
+[[gnu::noinline]] const unsigned char* first_below_space(const unsigned char* p,
+                                                         const unsigned char* last) {
+  const unsigned char* const steps_end = p + (static_cast<std::size_t>(last - p) & ~std::size_t{7});
+  for (; p != steps_end; p += 8) {
+    if (below_space(*reinterpret_cast<const loose_word*>(p))) break;
+    if (below_space(*reinterpret_cast<const loose_word*>(p + 4))) {
+      p += 4;
+      break;
+    }
+  }
+  if (p != steps_end) {
+    while (*p >= ' ')
+      ++p;
+    return p;
+  }
+  while (p != last && *p >= ' ')
+    ++p;
+  return p;
+}
+
 }  // namespace
 
 char ascii_upper(char c) {
@@ -122,6 +154,28 @@ std::size_t manual_reader::take_chunk(char* line) {
 // cppcheck-suppress constParameter ; take_chunk writes the line
 std::size_t manual_reader::read_line(line_buffer& line) {
   return take_chunk(line);
+}
+
+const char* manual_reader::take_plain_line(std::size_t& size) {
+  if (pos_ == end_ && !refill()) return nullptr;
+  // A chunk begins here. Up to its line feed, at most line_chars characters
+  // with it, and a CR before that, the bytes are looked through four at a
+  // time: only a byte below a space borrows on taking 20h from each and had
+  // its top bit clear.
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(block_ + pos_);
+  const std::size_t limit = std::min(end_ - pos_, line_chars + 1);
+  const auto n = static_cast<std::size_t>(first_below_space(bytes, bytes + limit) - bytes);
+  if (n == limit || n == line_chars) return nullptr;
+  std::size_t past = n + 1;
+  if (bytes[n] == '\r') {
+    if (past == limit || bytes[past] != '\n') return nullptr;
+    ++past;
+  } else if (bytes[n] != '\n') {
+    return nullptr;
+  }
+  size = n;
+  pos_ += past;
+  return reinterpret_cast<const char*>(bytes);
 }
 
 std::size_t manual_reader::pass_over_lines_without_star() {

@@ -50,6 +50,12 @@ class manual_reader {
   // before its terminator (a zero byte among them counted); 0 at the end of
   // the manual (a read error counts as the end).
   std::size_t read_line(line_buffer& line);
+  // The next chunk where the block holds it as a whole line of bytes from
+  // a space up (0x7F and above included), its line feed or CR LF after
+  // them: sets `size` to those bytes, moves past the line end and returns
+  // where they stand, no terminator after them. Null, not moving, for any
+  // other chunk, which read_line then gives.
+  const char* take_plain_line(std::size_t& size);
   // Reads on to the next chunk that begins with '*', passing over the
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);

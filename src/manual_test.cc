@@ -24,9 +24,11 @@ struct test_block {
 };
 
 // Reads every chunk of `bytes`, each as the zero-terminated text it holds,
-// with reads of at most `read_limit` bytes into a block of `block_size`.
+// with reads of at most `read_limit` bytes into a block of `block_size`;
+// with `plain_first`, as the lookup does: each whole plain line where it
+// stands, marked with a '+' and given its line feed, the rest by read_line.
 chunks read_all(const std::string& bytes, std::size_t read_limit,
-                std::size_t block_size = large_manual_block_size) {
+                std::size_t block_size = large_manual_block_size, bool plain_first = false) {
   fake_host h(bytes);
   h.manual.read_limit = read_limit;
   h.open_manual_file(".", "zelman.txt");
@@ -34,9 +36,17 @@ chunks read_all(const std::string& bytes, std::size_t read_limit,
   manual_reader reader(h, block.get());
   chunks result;
   line_buffer line;
-  while (reader.read_line(line) != 0)
-    result.emplace_back(line);
-  return result;
+  for (;;) {
+    std::size_t size = 0;
+    const char* const plain = plain_first ? reader.take_plain_line(size) : nullptr;
+    if (plain != nullptr) {
+      result.push_back("+" + std::string(plain, size) + "\n");
+    } else if (reader.read_line(line) != 0) {
+      result.emplace_back(line);
+    } else {
+      return result;
+    }
+  }
 }
 
 // The plain reading of the rules, a byte at a time: text ends at the first
@@ -84,6 +94,40 @@ TEST(manual_reader, cuts_chunks_at_every_read_size) {
       EXPECT_EQ(read_all(c.bytes, sizes[5], block), c.expected)
           << c.name << ", a block of " << block;
     }
+  }
+}
+
+TEST(manual_reader, takes_plain_lines_as_the_chunks_they_are) {
+  const std::size_t sizes[] = {1, 7, 100, static_cast<std::size_t>(-1)};
+  for (const chunk_case& c : chunk_cases()) {
+    for (const std::size_t limit : sizes) {
+      for (const std::size_t block : {std::size_t{1}, std::size_t{7}, large_manual_block_size}) {
+        chunks got = read_all(c.bytes, limit, block, true);
+        for (std::string& chunk : got) {
+          if (chunk[0] == '+') chunk.erase(0, 1);
+        }
+        EXPECT_EQ(got, c.expected) << c.name << ", reads of " << limit << ", a block of " << block;
+      }
+    }
+  }
+  // Which chunks are plain lines, where the block holds them whole.
+  const std::string a98(98, 'a');
+  const std::vector<chunk_case> plain_cases = {
+      {"lf and cr lf", "one\ntwo\r\n\n", {"+one\n", "+two\n", "+\n"}},
+      {"from a space up", "\x7f\xff ~\n", {"+\x7f\xff ~\n"}},
+      {"a byte below a space",
+       std::string("a\tb\nc\x1b[m\nd\x01\ne\0f\n", 16),
+       {"a\tb\n", "c\x1b[m\n", "d\x01\n", "e"}},
+      {"a cr inside", "c\rd\ne\r\r\n", {"cd\n", "e\n"}},
+      {"98 and cr lf", a98 + "\r\n", {"+" + a98 + "\n"}},
+      {"99 and a line feed", a98 + "a\n", {a98 + "a", "+\n"}},
+      {"no line end", "one\ntwo", {"+one\n", "two"}},
+      {"ctrl-z after the line", "one\r\x1a\n", {"one"}},
+  };
+  for (const chunk_case& c : plain_cases) {
+    EXPECT_EQ(read_all(c.bytes, static_cast<std::size_t>(-1), large_manual_block_size, true),
+              c.expected)
+        << c.name;
   }
 }
 

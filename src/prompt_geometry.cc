@@ -36,14 +36,19 @@ prompt_layout lay_out_terminal_prompt(int column, int start, int cells, int widt
   if (width <= 0) width = dos_columns;
   prompt_layout layout{start, 0, {}, column + cells >= dos_columns};
   const int dos_first = layout.wraps ? dos_columns - column : cells;
-  for (int k = 1; k <= cells; ++k) {
-    // The cell the k-th character goes to on its line of the terminal.
-    const int at = k <= dos_first ? start + k : k - dos_first;
-    if (k == dos_first ? layout.wraps : k < cells && at % width == 0) {
-      layout.ends[layout.pieces++] = static_cast<unsigned char>(k);
-    }
+  // A piece ends where the k-th character fills the terminal's row, before
+  // DOS's wrap and after it, and at DOS's wrap itself.
+  const auto end_at = [&layout](int k) {
+    layout.ends[layout.pieces++] = static_cast<unsigned char>(k);
+  };
+  for (int k = width - start % width; k < dos_first; k += width)
+    end_at(k);
+  if (layout.wraps) {
+    end_at(dos_first);
+    for (int k = dos_first + width; k < cells; k += width)
+      end_at(k);
   }
-  layout.ends[layout.pieces++] = static_cast<unsigned char>(cells);
+  end_at(cells);
   return layout;
 }
 
