@@ -65,6 +65,72 @@ bool frame_keywords_at(const char* star, const char* limit) {
          star[1] != '\r' && star[1] != '\0';
 }
 
+// Where the next chunk's first character is, as the characters (CRs not
+// counted) before it: `need` of them, less `characters` taken since.
+std::size_t need_after(std::size_t need, std::size_t characters) {
+  const std::size_t over = characters % line_chars;
+  return need >= over ? need - over : need + line_chars - over;
+}
+
+// Walks the chunks of the block's bytes [at, stop), which hold no line
+// feed, to the first that begins with a star, where `need` characters (CRs
+// not counted) come before the next chunk's first. Ninety-six bytes a step,
+// fewer than a chunk's characters, so that a step holds at most one chunk's
+// first character. Most steps hold no star: their CRs are only counted, and
+// where a chunk begins is worked out in a step that holds one. Returns the
+// star (need is 0 then), or where the steps stop, before the last bytes of
+// the stretch.
+std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t stop,
+                               std::size_t& need) {
+  constexpr std::size_t lanes_a_step = 6;
+  constexpr std::size_t step = lanes_a_step * 16;
+  // The CRs from `from`, where `need` holds, to the step.
+  std::size_t from = at;
+  lane_sums crs_from{};
+  for (; stop - at >= step; at += step) {
+    const char* const p = block + at;
+    byte_lanes crs{};  // a count in each lane
+    byte_lanes stars{};
+    for (std::size_t i = 0; i != lanes_a_step; ++i) {
+      byte_lanes lanes;
+      load_lanes(p + 16 * i, lanes);
+      crs -= reinterpret_cast<byte_lanes>(lanes == '\r');
+      stars |= reinterpret_cast<byte_lanes>(lanes == '*');
+    }
+    if (lane_bits(stars) == 0) {
+      add_lane_sum(crs, crs_from);
+      continue;
+    }
+    need = need_after(need, at - from - total(crs_from));
+    lane_sums here{};
+    add_lane_sum(crs, here);
+    const std::size_t crs_here = total(here);
+    const std::size_t characters = step - crs_here;
+    // The chunk's first character is `need` bytes on, and a byte further for
+    // each CR before it: worked out only where a star stands that near.
+    if (need < characters && std::memchr(p + need, '*', std::min(crs_here + 1, step - need))) {
+      std::size_t first = need;
+      for (std::size_t i = 0; i != lanes_a_step && 16 * i <= first; ++i) {
+        byte_lanes lanes;
+        load_lanes(p + 16 * i, lanes);
+        for (unsigned bits = lane_bits(reinterpret_cast<byte_lanes>(lanes == '\r'));
+             bits != 0 && 16 * i + static_cast<unsigned>(__builtin_ctz(bits)) <= first;
+             bits &= bits - 1)
+          ++first;
+      }
+      if (p[first] == '*') {
+        need = 0;
+        return at + first;
+      }
+    }
+    need = need >= characters ? need - characters : need + line_chars - characters;
+    from = at + step;
+    crs_from = lane_sums{};
+  }
+  need = need_after(need, at - from - total(crs_from));
+  return at;
+}
+
 }  // namespace
 
 char ascii_upper(char c) {
@@ -254,7 +320,14 @@ void manual_reader::move_to_chunk_with_star() {
   const std::size_t lf = next_place('\n', pos_, line_feed_);
   if (lf - pos_ <= long_stretch) return;
   const std::size_t plain = std::min(lf, next_place('\r', pos_, cr_));
-  if (plain - pos_ <= long_stretch) return;
+  if (plain - pos_ <= long_stretch) {
+    // CRs too, which take no room: their characters are counted.
+    if (!whole_lanes) return;
+    std::size_t need = (line_chars - column_) % line_chars;
+    pos_ = walk_to_star_chunk(block_, pos_, lf, need);
+    column_ = (line_chars - need) % line_chars;
+    return;
+  }
   std::size_t at = pos_ + (line_chars - column_) % line_chars;
   while (at < plain && block_[at] != '*')
     at += line_chars;
