@@ -108,7 +108,8 @@ std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t st
     const std::size_t characters = step - crs_here;
     // The chunk's first character is `need` bytes on, and a byte further for
     // each CR before it: worked out only where a star stands that near.
-    if (need < characters && std::memchr(p + need, '*', std::min(crs_here + 1, step - need))) {
+    if (need < characters &&
+        find_byte(p + need, '*', std::min(crs_here + 1, step - need)) != nullptr) {
       std::size_t first = need;
       for (std::size_t i = 0; i != lanes_a_step && 16 * i <= first; ++i) {
         byte_lanes lanes;
