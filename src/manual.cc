@@ -73,15 +73,16 @@ std::size_t need_after(std::size_t need, std::size_t characters) {
 }
 
 // Walks the chunks of the block's bytes [at, stop), which hold no line
-// feed, to the first that begins with a star, where `need` characters (CRs
-// not counted) come before the next chunk's first. Ninety-six bytes a step,
+// feed, to the first that begins with a star (and, with `frames`, has not
+// certainly a frame's keyword text), where `need` characters (CRs not
+// counted) come before the next chunk's first. Ninety-six bytes a step,
 // fewer than a chunk's characters, so that a step holds at most one chunk's
 // first character. Most steps hold no star: their CRs are only counted, and
 // where a chunk begins is worked out in a step that holds one. Returns the
 // star (need is 0 then), or where the steps stop, before the last bytes of
 // the stretch.
 std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t stop,
-                               std::size_t& need) {
+                               std::size_t& need, bool frames) {
   constexpr std::size_t lanes_a_step = 6;
   constexpr std::size_t step = lanes_a_step * 16;
   // The CRs from `from`, where `need` holds, to the step.
@@ -119,7 +120,8 @@ std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t st
              bits &= bits - 1)
           ++first;
       }
-      if (p[first] == '*') {
+      const char* const star = p + first;
+      if (*star == '*' && !(frames && frame_keywords_at(star, block + stop))) {
         need = 0;
         return at + first;
       }
@@ -325,7 +327,7 @@ void manual_reader::move_to_chunk_with_star() {
     // CRs too, which take no room: their characters are counted.
     if (!whole_lanes) return;
     std::size_t need = (line_chars - column_) % line_chars;
-    pos_ = walk_to_star_chunk(block_, pos_, lf, need);
+    pos_ = walk_to_star_chunk(block_, pos_, lf, need, pass_over_frames_);
     column_ = (line_chars - need) % line_chars;
     return;
   }

@@ -334,6 +334,8 @@ TEST(manual_reader, finds_star_chunks_among_cr_line_ends) {
            stars.insert(stars.end(), {3 * c + k, 7 * c + k + 1, 9 * c + k});
          return cr_stretch(1200, 9, 2, stars) + "\n*Z\n";
        }()},
+      {"a CR among a star chunk's first three",
+       cr_stretch(700, 100, 1, {c, c + 1, 3 * c, 3 * c + 2})},
       {"inside a chunk first", "ab*cd" + cr_stretch(1500, 6, 1, {4 * c - 5, 9 * c - 6})},
       {"a line feed after it", cr_stretch(700, 5, 1, {6 * c}) + "\n" +
                                    cr_stretch(900, 4, 1, {2 * c, 3 * c + 1}) + "\r\n*a\r\n"},
