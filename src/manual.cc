@@ -315,16 +315,17 @@ std::size_t manual_reader::frame_lines_end(std::size_t pos) const {
 }
 
 void manual_reader::move_to_chunk_with_star() {
-  // In a long stretch without line feeds and CRs, a line's or a file's that
-  // has none, chunks begin every line_chars bytes: the first byte of each
-  // is looked at instead of every star. Only far line feeds are checked for
-  // CRs, so that ordinary lines cost nothing more.
+  // In a long stretch without line feeds, a line's or a file's that has
+  // none, chunks begin every line_chars characters. Without CRs the first
+  // byte of each is looked at instead of every star; CRs, which take no
+  // room, are counted in the same pass that looks for stars, where the
+  // target has the lanes for it. Only far line feeds are checked for CRs,
+  // so that ordinary lines cost nothing more.
   constexpr std::size_t long_stretch = 2 * line_chars;
   const std::size_t lf = next_place('\n', pos_, line_feed_);
   if (lf - pos_ <= long_stretch) return;
   const std::size_t plain = std::min(lf, next_place('\r', pos_, cr_));
   if (plain - pos_ <= long_stretch) {
-    // CRs too, which take no room: their characters are counted.
     if (!whole_lanes) return;
     std::size_t need = (line_chars - column_) % line_chars;
     pos_ = walk_to_star_chunk(block_, pos_, lf, need, pass_over_frames_);
