@@ -65,52 +65,42 @@ bool frame_keywords_at(const char* star, const char* limit) {
          star[1] != '\r' && star[1] != '\0';
 }
 
-// Where the next chunk's first character is, as the characters (CRs not
-// counted) before it: `need` of them, less `characters` taken since.
-std::size_t need_after(std::size_t need, std::size_t characters) {
-  const std::size_t over = characters % line_chars;
-  return need >= over ? need - over : need + line_chars - over;
-}
-
 // Walks the chunks of the block's bytes [at, stop), which hold no line
 // feed, to the first that begins with a star (and, with `frames`, has not
 // certainly a frame's keyword text), where `need` characters (CRs not
 // counted) come before the next chunk's first. Ninety-six bytes a step,
 // fewer than a chunk's characters, so that a step holds at most one chunk's
-// first character. Most steps hold no star: their CRs are only counted, and
-// where a chunk begins is worked out in a step that holds one. Returns the
-// star (need is 0 then), or where the steps stop, before the last bytes of
-// the stretch.
+// first character: `need` bytes on, and a byte further for each CR before
+// it. The step's CRs are counted, and the bytes where that character may
+// stand are looked at for a star; only then is its place worked out.
+// Returns the star (need is 0 then), or where the steps stop, before the
+// last bytes of the stretch.
 std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t stop,
                                std::size_t& need, bool frames) {
   constexpr std::size_t lanes_a_step = 6;
   constexpr std::size_t step = lanes_a_step * 16;
-  // The CRs from `from`, where `need` holds, to the step.
-  std::size_t from = at;
-  lane_sums crs_from{};
-  for (; stop - at >= step; at += step) {
+  // The sixteen bytes from `need` on lie in the block.
+  for (; stop - at >= line_chars + 16; at += step) {
     const char* const p = block + at;
     byte_lanes crs{};  // a count in each lane
-    byte_lanes stars{};
     for (std::size_t i = 0; i != lanes_a_step; ++i) {
       byte_lanes lanes;
       load_lanes(p + 16 * i, lanes);
       crs -= reinterpret_cast<byte_lanes>(lanes == '\r');
-      stars |= reinterpret_cast<byte_lanes>(lanes == '*');
     }
-    if (lane_bits(stars) == 0) {
-      add_lane_sum(crs, crs_from);
-      continue;
-    }
-    need = need_after(need, at - from - total(crs_from));
-    lane_sums here{};
-    add_lane_sum(crs, here);
-    const std::size_t crs_here = total(here);
+    lane_sums sums{};
+    add_lane_sum(crs, sums);
+    const std::size_t crs_here = total(sums);
     const std::size_t characters = step - crs_here;
-    // The chunk's first character is `need` bytes on, and a byte further for
-    // each CR before it: worked out only where a star stands that near.
-    if (need < characters &&
-        find_byte(p + need, '*', std::min(crs_here + 1, step - need)) != nullptr) {
+    const bool starts = need < characters;
+    byte_lanes near;
+    load_lanes(p + need, near);
+    // Stars where the chunk's first character may stand; more CRs than the
+    // lanes hold leave it to be worked out.
+    const auto wide = static_cast<unsigned>(std::min<std::size_t>(crs_here, 16));
+    const unsigned stars =
+        (lane_bits(reinterpret_cast<byte_lanes>(near == '*')) | (wide >> 4)) & ((2U << wide) - 1);
+    if ((stars & (0U - static_cast<unsigned>(starts))) != 0) {
       std::size_t first = need;
       for (std::size_t i = 0; i != lanes_a_step && 16 * i <= first; ++i) {
         byte_lanes lanes;
@@ -126,11 +116,8 @@ std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t st
         return at + first;
       }
     }
-    need = need >= characters ? need - characters : need + line_chars - characters;
-    from = at + step;
-    crs_from = lane_sums{};
+    need = starts ? need + line_chars - characters : need - characters;
   }
-  need = need_after(need, at - from - total(crs_from));
   return at;
 }
 
