@@ -106,11 +106,12 @@ void lookup(benchmark::State& state) {
 BENCHMARK(lookup)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // A lookup in a CR LF manual of star lines only, range(0) its layout
-// (bullets, lone stars, boxes), with keys that match nothing and one each
+// (bullets, lone stars, boxes; 4, the sections with CR line ends alone and
+// no line feed), with keys that match nothing and one each
 // of whose letters every bullet line holds.
 void lookup_star_lines(benchmark::State& state, const std::vector<std::string>& keys) {
   using manual_generator::layout;
-  static const std::string manuals[3] = {
+  static const std::string manuals[4] = {
       [] {
         std::string m;
         manual_generator::generate(
@@ -127,6 +128,12 @@ void lookup_star_lines(benchmark::State& state, const std::vector<std::string>& 
         std::string m;
         manual_generator::generate(
             64ULL << 20, true, [&](const std::string& t) { m += t; }, layout::boxes);
+        return m;
+      }(),
+      [] {
+        std::string m;
+        manual_generator::generate(
+            64ULL << 20, true, [&](const std::string& t) { m += t; }, layout::cr_only);
         return m;
       }(),
   };
@@ -149,7 +156,7 @@ void lookup_star_lines_no_match(benchmark::State& state) {
 void lookup_star_lines_common_letters(benchmark::State& state) {
   lookup_star_lines(state, {"items"});
 }
-BENCHMARK(lookup_star_lines_no_match)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(lookup_star_lines_no_match)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(lookup_star_lines_common_letters)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 // range(1) keys that match nothing, each of a letter of its own as its

@@ -10,6 +10,12 @@
 // in each lane where it holds. Passed by reference: a target without such
 // registers would pass them otherwise.
 using byte_lanes = unsigned char __attribute__((vector_size(16)));
+// Sums of many lanes' values, in two halves that a block's bytes cannot
+// overflow.
+using lane_sums = long long __attribute__((vector_size(16)));
+inline std::size_t total(const lane_sums& sums) {
+  return static_cast<std::size_t>(sums[0] + sums[1]);
+}
 
 // The program's one choice made by the compiler's own macros: SSE2, which
 // every x86-64 has. Elsewhere, as on the 386 that DOS runs on, the compiler
@@ -23,11 +29,17 @@ inline unsigned lane_bits(const byte_lanes& mask) {
   using char_lanes = char __attribute__((vector_size(16)));
   return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<char_lanes>(mask)));
 }
+// Adds the sum of the sixteen lanes' values to `sums`, kept in halves.
+inline void add_lane_sum(const byte_lanes& lanes, lane_sums& sums) {
+  using char_lanes = char __attribute__((vector_size(16)));
+  sums += __builtin_ia32_psadbw128(reinterpret_cast<char_lanes>(lanes), char_lanes{});
+}
 #else
 constexpr bool whole_lanes = false;
 inline unsigned lane_bits(const byte_lanes&) {
   return 0;
 }
+inline void add_lane_sum(const byte_lanes&, lane_sums&) {}
 #endif
 
 inline void load_lanes(const char* bytes, byte_lanes& lanes) {

@@ -97,6 +97,62 @@ bool below_space(std::uint32_t four) {
   return p;
 }
 
+// Walks the chunks of the block's bytes [at, stop), which hold no line
+// feed, to the first that begins with a star (and, with `frames`, has not
+// certainly a frame's keyword text), where `need` characters (CRs not
+// counted) come before the next chunk's first. Ninety-six bytes a step,
+// fewer than a chunk's characters, so that a step holds at most one chunk's
+// first character: `need` bytes on, and a byte further for each CR before
+// it. The step's CRs are counted, and the bytes where that character may
+// stand are looked at for a star; only then is its place worked out.
+// Returns the star (need is 0 then), or where the steps stop, before the
+// last bytes of the stretch.
+std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t stop,
+                               std::size_t& need, bool frames) {
+  constexpr std::size_t lanes_a_step = 6;
+  constexpr std::size_t step = lanes_a_step * 16;
+  // The sixteen bytes from `need` on lie in the block.
+  for (; stop - at >= line_chars + 16; at += step) {
+    const char* const p = block + at;
+    byte_lanes crs{};  // a count in each lane
+    for (std::size_t i = 0; i != lanes_a_step; ++i) {
+      byte_lanes lanes;
+      load_lanes(p + 16 * i, lanes);
+      crs -= reinterpret_cast<byte_lanes>(lanes == '\r');
+    }
+    lane_sums sums{};
+    add_lane_sum(crs, sums);
+    const std::size_t crs_here = total(sums);
+    const std::size_t characters = step - crs_here;
+    const bool starts = need < characters;
+    byte_lanes near;
+    load_lanes(p + need, near);
+    // Stars where the chunk's first character may stand; more CRs than the
+    // lanes hold leave it to be worked out.
+    const auto wide = static_cast<unsigned>(std::min<std::size_t>(crs_here, 16));
+    const unsigned stars =
+        (lane_bits(reinterpret_cast<byte_lanes>(near == '*')) | (wide >> 4)) & ((2U << wide) - 1);
+    if ((stars & (0U - static_cast<unsigned>(starts))) != 0) {
+      std::size_t first = need;
+      for (std::size_t i = 0; i != lanes_a_step && 16 * i <= first; ++i) {
+        byte_lanes lanes;
+        load_lanes(p + 16 * i, lanes);
+        for (unsigned bits = lane_bits(reinterpret_cast<byte_lanes>(lanes == '\r'));
+             bits != 0 && 16 * i + static_cast<unsigned>(__builtin_ctz(bits)) <= first;
+             bits &= bits - 1)
+          ++first;
+      }
+      const char* const star = p + first;
+      if (*star == '*' && !(frames && frame_keywords_at(star, block + stop))) {
+        need = 0;
+        return at + first;
+      }
+    }
+    need = starts ? need + line_chars - characters : need - characters;
+  }
+  return at;
+}
+
 }  // namespace
 
 char ascii_upper(char c) {
@@ -300,15 +356,23 @@ std::size_t manual_reader::frame_lines_end(std::size_t pos) const {
 }
 
 void manual_reader::move_to_chunk_with_star() {
-  // In a long stretch without line feeds and CRs, a line's or a file's that
-  // has none, chunks begin every line_chars bytes: the first byte of each
-  // is looked at instead of every star. Only far line feeds are checked for
-  // CRs, so that ordinary lines cost nothing more.
+  // In a long stretch without line feeds, a line's or a file's that has
+  // none, chunks begin every line_chars characters. Without CRs the first
+  // byte of each is looked at instead of every star; CRs, which take no
+  // room, are counted in the same pass that looks for stars, where the
+  // target has the lanes for it. Only far line feeds are checked for CRs,
+  // so that ordinary lines cost nothing more.
   constexpr std::size_t long_stretch = 2 * line_chars;
   const std::size_t lf = next_place('\n', pos_, line_feed_);
   if (lf - pos_ <= long_stretch) return;
   const std::size_t plain = std::min(lf, next_place('\r', pos_, cr_));
-  if (plain - pos_ <= long_stretch) return;
+  if (plain - pos_ <= long_stretch) {
+    if (!whole_lanes) return;
+    std::size_t need = (line_chars - column_) % line_chars;
+    pos_ = walk_to_star_chunk(block_, pos_, lf, need, pass_over_frames_);
+    column_ = (line_chars - need) % line_chars;
+    return;
+  }
   std::size_t at = pos_ + (line_chars - column_) % line_chars;
   while (at < plain && block_[at] != '*')
     at += line_chars;

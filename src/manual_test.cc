@@ -334,6 +334,80 @@ TEST(manual_reader, passes_over_star_lines_alike_at_every_block_edge) {
   }
 }
 
+// `characters` characters without a line feed, '*' at the indices in
+// `stars` and 'x' elsewhere, with `crs` CRs before each character whose
+// index is a multiple of `cr_every`. A chunk begins at each multiple of 99.
+std::string cr_stretch(std::size_t characters, std::size_t cr_every, std::size_t crs,
+                       const std::vector<std::size_t>& stars) {
+  std::string text;
+  for (std::size_t i = 0; i != characters; ++i) {
+    if (i % cr_every == 0) text.append(crs, '\r');
+    text += std::find(stars.begin(), stars.end(), i) != stars.end() ? '*' : 'x';
+  }
+  return text;
+}
+
+// Long stretches of CR line ends and no line feed, whose chunks are counted
+// without looking at each: a chunk that begins with a star, stars just
+// before and after a chunk's first character, CRs that put it further, and
+// what follows the stretch.
+TEST(manual_reader, finds_star_chunks_among_cr_line_ends) {
+  const std::size_t c = line_chars;
+  const std::string frame(frame_stars, '*');
+  struct stretch_case {
+    const char* name;
+    std::string manual;
+  };
+  const stretch_case cases[] = {
+      {"a CR before each chunk", cr_stretch(2000, 11, 1, {4 * c, 8 * c + 1, 10 * c - 1})},
+      {"three CRs before each chunk", cr_stretch(1500, c, 3, {5 * c, 5 * c - 1, 10 * c})},
+      {"more CRs than characters", cr_stretch(1200, 2, 5, {3 * c, 6 * c + 1, 9 * c})},
+      {"a star far on", cr_stretch(6000, 13, 1, {57 * c})},
+      {"stars beside every chunk",
+       [&] {
+         std::vector<std::size_t> stars;
+         for (std::size_t k = 1; k != 20; ++k)
+           stars.insert(stars.end(), {k * c - 1, k * c + 1, k * c + 2});
+         stars.push_back(20 * c);
+         return cr_stretch(2100, 7, 1, stars);
+       }()},
+      {"frames at chunks",
+       [&] {
+         std::vector<std::size_t> stars;
+         for (std::size_t k = 0; k != 45; ++k)
+           stars.insert(stars.end(), {3 * c + k, 7 * c + k + 1, 9 * c + k});
+         return cr_stretch(1200, 9, 2, stars) + "\n*Z\n";
+       }()},
+      {"a CR among a star chunk's first three",
+       cr_stretch(700, 100, 1, {c, c + 1, 3 * c, 3 * c + 2})},
+      {"inside a chunk first", "ab*cd" + cr_stretch(1500, 6, 1, {4 * c - 5, 9 * c - 6})},
+      {"a line feed after it", cr_stretch(700, 5, 1, {6 * c}) + "\n" +
+                                   cr_stretch(900, 4, 1, {2 * c, 3 * c + 1}) + "\r\n*a\r\n"},
+  };
+  const std::vector<bool> patterns[] = {std::vector<bool>(30, true),
+                                        {true, false, true, true, false, true, false, true}};
+  // Each row to its first difference.
+  const auto check = [&](const stretch_case& row) {
+    // Blocks that end at every place of the first steps, and the whole.
+    std::vector<std::size_t> blocks = {large_manual_block_size};
+    for (std::size_t block = 290; block <= 420; ++block)
+      blocks.push_back(block);
+    for (std::size_t block = 421; block <= row.manual.size(); block += 97)
+      blocks.push_back(block);
+    for (const std::size_t block : blocks) {
+      for (const bool frames : {false, true}) {
+        for (const std::vector<bool>& pattern : patterns) {
+          ASSERT_EQ(read_mixed(row.manual, static_cast<std::size_t>(-1), pattern, frames, block),
+                    reference_mixed(row.manual, pattern, frames))
+              << row.name << ", a block of " << block << (frames ? ", frames passed over" : "");
+        }
+      }
+    }
+  };
+  for (const stretch_case& row : cases)
+    check(row);
+}
+
 TEST(manual_reader, passes_over_star_lines_for_any_number_of_texts) {
   const std::string manual = "*a\n*b\n*c\n";
   const std::vector<bool> stars(4, true);
