@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,14 +59,19 @@ enum class finding_kind {
   no_section,
 };
 
+// The most forms a kind's message takes.
+constexpr std::size_t max_message_forms = 6;
+
 // What every finding of a kind shares: its name, as printed after the
-// message, whether it is an error (text lost for certain) or a warning, and
-// what the author should change.
+// message, whether it is an error (text lost for certain) or a warning, what
+// the author should change, and the forms its message takes, each with slots
+// {1}, {2}, ... for the facts of one finding (message_of puts them in).
 struct finding_kind_info {
   finding_kind kind;
   bool error;
   const char* name;
   const char* advice;
+  const char* forms[max_message_forms];
 };
 
 // Every kind, in the order of finding_kind.
@@ -73,6 +79,11 @@ extern const finding_kind_info finding_kinds[];
 extern const std::size_t finding_kind_count;
 
 const finding_kind_info& info_of(finding_kind kind);
+
+// The message of a finding of `kind` in its form number `form`, from 0,
+// with `facts` put in its slots, {1} the first.
+std::string message_of(finding_kind kind, std::size_t form,
+                       std::initializer_list<std::string> facts = {});
 
 // A row zelman shows: a line or piece of the manual, as a heading (its second
 // character a space) or as it is.

@@ -339,9 +339,12 @@ class judge {
       : chunks_(context.chunks), held_(context.held), shown_(context.shown) {}
 
  protected:
-  finding& note(const chunk& c, finding_kind k, const std::string& text, std::size_t column = 0) {
+  // Notes a finding of kind `k` on `c` with the message of its form `form`
+  // and `facts` (message_of), at `column`, or at the chunk's start for 0.
+  finding& note(const chunk& c, finding_kind k, std::size_t form,
+                std::initializer_list<std::string> facts = {}, std::size_t column = 0) {
     if (column == 0) column = c.column;
-    held_.push_back({c.line, column, k, text});
+    held_.push_back({c.line, column, k, message_of(k, form, facts)});
     // The bytes before it in the chunk, as far as the chunk's text holds
     // them, and a column each past a zero byte.
     const std::size_t before = column - c.column;

@@ -156,7 +156,6 @@ bool open_named(manual_source& source, const std::string& name) {
   return source.open_manual_file(dir.c_str(), path.c_str());
 }
 
-
 // The host's open manual as the checker reads it, telling whether a read
 // failed.
 class read_watch final : public manual_source {

@@ -107,6 +107,31 @@ TEST(check, manual_page_lists_every_kind) {
   }
 }
 
+// Each kind's messages come from its forms in the table: every kind has
+// one, and a form's slots run from {1} with none left out, so that each
+// fact a judge hands over has its place; the facts are put in as given.
+TEST(check, builds_messages_from_the_forms_of_the_table) {
+  for (std::size_t k = 0; k < finding_kind_count; ++k) {
+    const finding_kind_info& kind = finding_kinds[k];
+    ASSERT_NE(kind.forms[0], nullptr) << kind.name;
+    for (const char* form : kind.forms) {
+      if (form == nullptr) continue;
+      const std::string text = form;
+      std::size_t slots = 0;
+      while (text.find("{" + std::to_string(slots + 1) + "}") != std::string::npos)
+        ++slots;
+      for (std::size_t n = slots + 1; n <= 9; ++n)
+        EXPECT_EQ(text.find("{" + std::to_string(n) + "}"), std::string::npos) << form;
+    }
+  }
+  EXPECT_EQ(message_of(finding_kind::near_frame, 1, {"line", "41", "40"}),
+            "line of 41 stars with blanks among them is no frame line (that takes 40 in a "
+            "row): zelman ends no section at it, and tests it as a heading");
+  EXPECT_EQ(message_of(finding_kind::star_in_word, 0, {"a*b", "* A*"}),
+            "star inside 'a*b' ends the keyword text: zelman matches keys against '* A*' alone, "
+            "not the words after that star");
+}
+
 // The rows a body line fills, at each edge of the screen's 80 columns: a
 // line of fewer than 80 bytes shows its line end, one of 80 or more ends
 // with the screen's wrap, so what its bytes fill decides where the next
