@@ -124,6 +124,20 @@ std::size_t manual_reader::read_line(line_buffer& line) {
   return take_chunk(line);
 }
 
+std::size_t manual_reader::read_line_in_place(const char** text) {
+  // Such a line is a chunk when its bytes and line feed are line_chars at
+  // most, a CR before the line feed not counted.
+  const char* const p = block_ + pos_;
+  const char* const lf = find_near(p, '\n', std::min(end_ - pos_, line_chars + 1));
+  if (lf == nullptr) return 0;
+  auto body = static_cast<std::size_t>(lf - p);
+  if (body != 0 && lf[-1] == '\r') --body;
+  if (body >= line_chars || find_near(p, '\r', body) != nullptr) return 0;
+  *text = p;
+  pos_ = static_cast<std::size_t>(lf - block_) + 1;
+  return body + 1;
+}
+
 std::size_t manual_reader::pass_over_lines_without_star() {
   // Stars are rare, so the next one is looked for and the line feeds before
   // its line counted, both at memory speed. A line that goes on into the

@@ -50,6 +50,13 @@ class manual_reader {
   // before its terminator (a zero byte among them counted); 0 at the end of
   // the manual (a read error counts as the end).
   std::size_t read_line(line_buffer& line);
+  // Reads the next chunk where the block holds it, without copying it, when
+  // it is a whole line there with no CR but one just before its line feed:
+  // points `*text` at its bytes before that line end and returns its size as
+  // read_line counts it, the line end one character. Returns 0, reading
+  // nothing, for any other chunk, or where the block is used up: read_line
+  // then reads it.
+  std::size_t read_line_in_place(const char** text);
   // Reads on to the next chunk that begins with '*', passing over the
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
