@@ -255,19 +255,19 @@ const finding_kind_info& info_of(finding_kind kind) {
 
 std::string message_of(finding_kind kind, std::size_t form,
                        std::initializer_list<std::string> facts) {
-  const char* text = info_of(kind).forms[form];
+  const std::string text = info_of(kind).forms[form];
   std::string message;
-  for (const char* c = text; *c != '\0'; ++c) {
-    // A slot is a brace, a digit from 1 and a brace.
-    if (c[0] == '{' && c[1] >= '1' && c[1] <= '9' && c[2] == '}') {
-      const auto n = static_cast<std::size_t>(c[1] - '1');
-      if (n < facts.size()) message += facts.begin()[n];
-      c += 2;
-    } else {
-      message += *c;
-    }
+  std::size_t from = 0;
+  // A slot is a brace, a digit from 1 and a brace.
+  for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+    if (at + 2 >= text.size() || text[at + 1] < '1' || text[at + 1] > '9' || text[at + 2] != '}')
+      continue;
+    message.append(text, from, at - from);
+    const auto n = static_cast<std::size_t>(text[at + 1] - '1');
+    if (n < facts.size()) message += facts.begin()[n];
+    from = at + 3;
   }
-  return message;
+  return message.append(text, from, std::string::npos);
 }
 
 namespace {
@@ -341,10 +341,13 @@ class checker {
   void hand_on(std::size_t line) {
     if (held_.empty()) return;
     line = std::min(line, boxes_.holding_from());
-    std::stable_sort(held_.begin(), held_.end(), [](const finding& a, const finding& b) {
+    const auto before = [](const finding& a, const finding& b) {
       if (a.line != b.line) return a.line != 0 && (b.line == 0 || a.line < b.line);
       return a.column < b.column;
-    });
+    };
+    // Most are found in order already.
+    if (!std::is_sorted(held_.begin(), held_.end(), before))
+      std::stable_sort(held_.begin(), held_.end(), before);
     std::size_t n = 0;
     while (n < held_.size() && (line == none || (held_[n].line != 0 && held_[n].line < line)))
       ++n;
@@ -426,10 +429,15 @@ std::string format_finding(const std::string& file, const finding& f, column_uni
 
 std::string without_control_bytes(const std::string& text) {
   static const char digits[] = "0123456789abcdef";
+  const auto control = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+  };
+  if (std::none_of(text.begin(), text.end(), control)) return text;
   std::string out;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+    if (control(ch)) {
       out += "\\x";
       out += digits[c >> 4];
       out += digits[c & 0xF];

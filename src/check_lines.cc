@@ -22,6 +22,16 @@ void chunk_window::read_next() {
       return;
     }
   }
+  // The run of text lines after the first two, passed over as the block
+  // holds them.
+  if (text_lines_ >= 2) {
+    const std::size_t lines = reader_.pass_over_text_lines(screen_columns);
+    if (lines != 0) {
+      line_number_ += lines;
+      slots_[(count_ - 1) % slot_count].line = line_number_ - 1;
+      return;
+    }
+  }
   // Most lines are read where the reader's block holds them; the others,
   // and every line but plain ones, are taken as read_line gives them.
   line_buffer line;
@@ -40,6 +50,17 @@ void chunk_window::read_next() {
     return;
   }
   if (!in_place) text = line;
+  // A line of text, plain and short, makes no finding and changes nothing
+  // the walk keeps once the line before it was one too: the run after the
+  // first two such lines walks as its second one does, which stands for the
+  // whole run, the number of its last line.
+  const bool text_line = in_place && !star_texts_only_ && got > 1 && got - 1 <= screen_columns &&
+                         text[0] != '*' && !is_blank(text[0]);
+  if (text_line && text_lines_ >= 2) {
+    slots_[(count_ - 1) % slot_count].line = line_number_++;
+    return;
+  }
+  text_lines_ = text_line ? text_lines_ + 1 : 0;
   chunk& c = slots_[count_ % slot_count];
   c.line = line_number_;
   c.column = column_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_lanes.h"
 #include "check.h"
 #include "console.h"
 #include "dos_screen.h"
@@ -71,11 +72,24 @@ inline std::size_t display_column_after(std::size_t column, const char* text, st
 }
 
 // Whether every one of the `size` bytes at `text` is printable ASCII, 20h
-// to 7Eh: eight at a time, as most lines of a manual are.
+// to 7Eh: sixteen at a time where the target can, else eight, as most lines
+// of a manual are.
 inline bool all_printable_ascii(const char* text, std::size_t size) {
   constexpr std::uint64_t ones = 0x0101010101010101ULL;
   constexpr std::uint64_t high = 0x8080808080808080ULL;
   std::size_t i = 0;
+  if (whole_lanes && size >= 16) {
+    // The last sixteen bytes taken at once too, over bytes seen already.
+    const auto unprintable = [text](std::size_t at) {
+      byte_lanes lanes;
+      load_lanes(text + at, lanes);
+      return lane_bits(reinterpret_cast<byte_lanes>((lanes < ' ') | (lanes >= 0x7F))) != 0;
+    };
+    for (; i + 16 <= size; i += 16) {
+      if (unprintable(i)) return false;
+    }
+    return i == size || !unprintable(size - 16);
+  }
   for (; i + 8 <= size; i += 8) {
     std::uint64_t eight;
     std::memcpy(&eight, text + i, 8);
@@ -321,6 +335,9 @@ class chunk_window {
   std::size_t column_ = 1;
   std::size_t display_ = 0;  // of the line read now, up to the chunk read last
   std::size_t display_of_cut_ = 0;
+  // The plain short lines of text read last one after the other, each a
+  // chunk of its own (read_next).
+  std::size_t text_lines_ = 0;
 };
 
 // What the judges of a manual share: its chunks, the findings not yet handed

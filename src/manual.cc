@@ -126,16 +126,92 @@ std::size_t manual_reader::read_line(line_buffer& line) {
 
 std::size_t manual_reader::read_line_in_place(const char** text) {
   // Such a line is a chunk when its bytes and line feed are line_chars at
-  // most, a CR before the line feed not counted.
+  // most, a CR before the line feed not counted. Its first CR or line feed
+  // is sought sixteen bytes a step where the target can, lines being short,
+  // the block's bytes after the chunk looked at too.
   const char* const p = block_ + pos_;
-  const char* const lf = find_near(p, '\n', std::min(end_ - pos_, line_chars + 1));
-  if (lf == nullptr) return 0;
-  auto body = static_cast<std::size_t>(lf - p);
-  if (body != 0 && lf[-1] == '\r') --body;
-  if (body >= line_chars || find_near(p, '\r', body) != nullptr) return 0;
+  const std::size_t left = end_ - pos_;
+  const std::size_t room = std::min(left, line_chars + 1);
+  std::size_t at = 0;
+  unsigned lane = 16;
+  while (whole_lanes && lane == 16 && at < room && left - at >= 16) {
+    byte_lanes lanes;
+    load_lanes(p + at, lanes);
+    lane = first_lane(reinterpret_cast<byte_lanes>((lanes == '\n') | (lanes == '\r')));
+    at += lane;
+  }
+  while (lane == 16 && at < room && p[at] != '\n' && p[at] != '\r')
+    ++at;
+  at = std::min(at, room);
+  const std::size_t lf = at < room && p[at] == '\r' ? at + 1 : at;
+  if (lf >= room || p[lf] != '\n' || at >= line_chars) return 0;
   *text = p;
-  pos_ = static_cast<std::size_t>(lf - block_) + 1;
-  return body + 1;
+  pos_ += lf + 1;
+  return at + 1;
+}
+
+std::size_t manual_reader::pass_over_text_lines(std::size_t longest) {
+  const char* p = block_ + pos_;
+  const char* const end = block_ + end_;
+  std::size_t lines = 0;
+  while (p != end && *p != '*' && *p != ' ') {
+    // Sixty-four bytes a step where the target can: the lines that end
+    // among them are taken at once when none breaks the rule, each shorter
+    // than the step.
+    if (whole_lanes && longest >= 64 && end - p >= 64) {
+      std::uint64_t unprintable = 0;
+      std::uint64_t lf = 0;
+      std::uint64_t cr = 0;
+      std::uint64_t star_or_space = 0;
+      for (unsigned k = 0; k != 4; ++k) {
+        byte_lanes lanes;
+        load_lanes(p + 16 * k, lanes);
+        const auto bits = [k](const byte_lanes& mask) {
+          return std::uint64_t{lane_bits(mask)} << (16 * k);
+        };
+        unprintable |= bits(reinterpret_cast<byte_lanes>((lanes < ' ') | (lanes >= 0x7F)));
+        lf |= bits(reinterpret_cast<byte_lanes>(lanes == '\n'));
+        cr |= bits(reinterpret_cast<byte_lanes>(lanes == '\r'));
+        star_or_space |= bits(reinterpret_cast<byte_lanes>((lanes == '*') | (lanes == ' ')));
+      }
+      if (lf != 0) {
+        const auto high = static_cast<std::uint32_t>(lf >> 32);
+        const unsigned last =
+            high != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high))
+                      : 31 - static_cast<unsigned>(__builtin_clz(static_cast<std::uint32_t>(lf)));
+        const std::uint64_t through_last = ~std::uint64_t{0} >> (63 - last);
+        const std::uint64_t starts = (1 | lf << 1) & through_last;
+        const std::uint64_t line_ends = lf | (cr & lf >> 1);
+        if ((((unprintable & ~line_ends) | (starts & (star_or_space | unprintable))) &
+             through_last) == 0) {
+          for (unsigned k = 0; k != 4; ++k)
+            lines += lane_count(static_cast<unsigned>(lf >> (16 * k)) & 0xFFFFU);
+          p += last + 1;
+          continue;
+        }
+      }
+    }
+    // The line's first byte that is not printable, sixteen bytes a step
+    // where the target can: its line end, or the line is none of these.
+    const char* q = p;
+    unsigned lane = 16;
+    while (whole_lanes && lane == 16 && end - q >= 16 &&
+           static_cast<std::size_t>(q - p) <= longest) {
+      byte_lanes lanes;
+      load_lanes(q, lanes);
+      lane = first_lane(reinterpret_cast<byte_lanes>((lanes < ' ') | (lanes >= 0x7F)));
+      q += lane;
+    }
+    while (lane == 16 && q != end && *q >= ' ' && *q < 0x7F)
+      ++q;
+    const auto body = static_cast<std::size_t>(q - p);
+    if (q != end && *q == '\r') ++q;
+    if (q == end || *q != '\n' || body == 0 || body > longest) break;
+    p = q + 1;
+    ++lines;
+  }
+  pos_ = static_cast<std::size_t>(p - block_);
+  return lines;
 }
 
 std::size_t manual_reader::pass_over_lines_without_star() {

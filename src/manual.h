@@ -57,6 +57,12 @@ class manual_reader {
   // nothing, for any other chunk, or where the block is used up: read_line
   // then reads it.
   std::size_t read_line_in_place(const char** text);
+  // At a line's start, passes over the whole lines from here that the block
+  // holds, each of printable ASCII alone and at most `longest` bytes before
+  // its line end (a line feed, or a CR and a line feed), and none beginning
+  // with '*' or a space, up to the first other line; returns how many.
+  // `longest` is less than line_chars: each is one chunk.
+  std::size_t pass_over_text_lines(std::size_t longest);
   // Reads on to the next chunk that begins with '*', passing over the
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
