@@ -419,12 +419,19 @@ std::string section_place(const section_entry& s) {
 std::string format_finding(const std::string& file, const finding& f, column_unit unit) {
   const finding_kind_info& kind = info_of(f.kind);
   // The manual as a whole is told at its first line, as compilers do.
-  std::string line = file + ":" + std::to_string(f.line != 0 ? f.line : 1) + ":";
+  std::string line;
+  line.reserve(file.size() + f.text.size() + 160);
+  line.append(file).append(":").append(std::to_string(f.line != 0 ? f.line : 1)).append(":");
   const std::size_t column =
       unit == column_unit::display && f.display_column != 0 ? f.display_column : f.column;
-  if (f.line != 0 && column != 0) line += std::to_string(column) + ":";
-  return line + (kind.error ? " error: " : " warning: ") + without_control_bytes(f.text) + "; " +
-         kind.advice + " [" + kind.name + "]\n";
+  if (f.line != 0 && column != 0) line.append(std::to_string(column)).append(":");
+  return line.append(kind.error ? " error: " : " warning: ")
+      .append(without_control_bytes(f.text))
+      .append("; ")
+      .append(kind.advice)
+      .append(" [")
+      .append(kind.name)
+      .append("]\n");
 }
 
 std::string without_control_bytes(const std::string& text) {

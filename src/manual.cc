@@ -150,47 +150,74 @@ std::size_t manual_reader::read_line_in_place(const char** text) {
   return at + 1;
 }
 
+const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t longest,
+                                                  std::size_t* lines) const {
+  // Sixty-four bytes a step, each told by masks of its bytes: every byte
+  // that is not printable must be a line end, no line may begin with a
+  // star, a blank or a line end, and none be longer than `longest`. At the
+  // first step that breaks the rule, or one whose line end lies beyond it,
+  // the line it stands in is left to be read a line at a time.
+  if (!whole_lanes) return p;
+  const char* const end = block_ + end_;
+  const char* line = p;     // where the line that the step goes on with began
+  std::size_t since = 0;    // its bytes before the step
+  std::uint64_t start = 1;  // a line begins at the step's first byte
+  for (const char* w = p; end - w >= 64; w += 64) {
+    std::uint64_t unprintable = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t cr = 0;
+    std::uint64_t star_or_space = 0;
+    for (unsigned k = 0; k != 4; ++k) {
+      byte_lanes lanes;
+      load_lanes(w + 16 * k, lanes);
+      const auto bits = [k](const byte_lanes& mask) {
+        return std::uint64_t{lane_bits(mask)} << (16 * k);
+      };
+      // Printable ASCII is what one more than the byte takes above 20h as
+      // a signed byte: a compare that the target has.
+      using signed_lanes = signed char __attribute__((vector_size(16)));
+      unprintable |= bits(reinterpret_cast<byte_lanes>(reinterpret_cast<signed_lanes>(lanes + 1) <=
+                                                       static_cast<signed char>(' ')));
+      lf |= bits(reinterpret_cast<byte_lanes>(lanes == '\n'));
+      cr |= bits(reinterpret_cast<byte_lanes>(lanes == '\r'));
+      star_or_space |= bits(reinterpret_cast<byte_lanes>((lanes == '*') | (lanes == ' ')));
+    }
+    // A CR in the last byte, its line feed in the next step, breaks the rule too.
+    const std::uint64_t starts = start | lf << 1;
+    const std::uint64_t line_ends = lf | (cr & lf >> 1);
+    if (((unprintable & ~line_ends) | (starts & (star_or_space | unprintable))) != 0) break;
+    if (lf == 0) {
+      since += 64;
+      if (since > longest) break;
+      start = 0;
+      continue;
+    }
+    const auto low = static_cast<std::uint32_t>(lf);
+    const auto high = static_cast<std::uint32_t>(lf >> 32);
+    const unsigned first = low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
+                                    : 32 + static_cast<unsigned>(__builtin_ctz(high));
+    if (since + first > longest) break;
+    const unsigned last = high != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high))
+                                    : 31 - static_cast<unsigned>(__builtin_clz(low));
+    // The line feeds counted by halves, as lane_count does.
+    std::uint64_t count = lf - (lf >> 1 & 0x5555555555555555ULL);
+    count = (count & 0x3333333333333333ULL) + (count >> 2 & 0x3333333333333333ULL);
+    count = (count + (count >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    *lines += static_cast<std::size_t>((count * 0x0101010101010101ULL) >> 56);
+    line = w + last + 1;
+    since = 63 - last;
+    start = lf >> 63;
+  }
+  return line;
+}
+
 std::size_t manual_reader::pass_over_text_lines(std::size_t longest) {
   const char* p = block_ + pos_;
   const char* const end = block_ + end_;
   std::size_t lines = 0;
   while (p != end && *p != '*' && *p != ' ') {
-    // Sixty-four bytes a step where the target can: the lines that end
-    // among them are taken at once when none breaks the rule, each shorter
-    // than the step.
-    if (whole_lanes && longest >= 64 && end - p >= 64) {
-      std::uint64_t unprintable = 0;
-      std::uint64_t lf = 0;
-      std::uint64_t cr = 0;
-      std::uint64_t star_or_space = 0;
-      for (unsigned k = 0; k != 4; ++k) {
-        byte_lanes lanes;
-        load_lanes(p + 16 * k, lanes);
-        const auto bits = [k](const byte_lanes& mask) {
-          return std::uint64_t{lane_bits(mask)} << (16 * k);
-        };
-        unprintable |= bits(reinterpret_cast<byte_lanes>((lanes < ' ') | (lanes >= 0x7F)));
-        lf |= bits(reinterpret_cast<byte_lanes>(lanes == '\n'));
-        cr |= bits(reinterpret_cast<byte_lanes>(lanes == '\r'));
-        star_or_space |= bits(reinterpret_cast<byte_lanes>((lanes == '*') | (lanes == ' ')));
-      }
-      if (lf != 0) {
-        const auto high = static_cast<std::uint32_t>(lf >> 32);
-        const unsigned last =
-            high != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high))
-                      : 31 - static_cast<unsigned>(__builtin_clz(static_cast<std::uint32_t>(lf)));
-        const std::uint64_t through_last = ~std::uint64_t{0} >> (63 - last);
-        const std::uint64_t starts = (1 | lf << 1) & through_last;
-        const std::uint64_t line_ends = lf | (cr & lf >> 1);
-        if ((((unprintable & ~line_ends) | (starts & (star_or_space | unprintable))) &
-             through_last) == 0) {
-          for (unsigned k = 0; k != 4; ++k)
-            lines += lane_count(static_cast<unsigned>(lf >> (16 * k)) & 0xFFFFU);
-          p += last + 1;
-          continue;
-        }
-      }
-    }
+    p = pass_over_text_stretch(p, longest, &lines);
+    if (p == end || *p == '*' || *p == ' ') break;
     // The line's first byte that is not printable, sixteen bytes a step
     // where the target can: its line end, or the line is none of these.
     const char* q = p;

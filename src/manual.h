@@ -91,6 +91,10 @@ class manual_reader {
   // `line` and terminating it there unless `line` is null; returns its size.
   std::size_t take_chunk(char* line);
   bool refill();
+  // Passes over the lines of pass_over_text_lines from `p`, a line's start,
+  // where whole steps of the block's bytes show them; counts them in
+  // `*lines` and returns where the rest begins.
+  const char* pass_over_text_stretch(const char* p, std::size_t longest, std::size_t* lines) const;
   // Moves to the next chunk that begins with '*'; false at the end.
   bool skip_to_star_chunk();
   // Moves past the current chunk, of which at most `room` characters are
