@@ -26,6 +26,16 @@ struct text_span {
   text_place last;
 };
 
+// A change to a manual: the bytes from `from` up to `to` replaced by `text`.
+// Places are a finding's, CRs not counted; a column one past a line's last
+// byte stands before its line end. Each line feed of `text` stands for the
+// manual's own line end.
+struct text_edit {
+  text_place from;
+  text_place to;
+  std::string text;
+};
+
 // The kinds of finding, in the order the manual page lists them.
 enum class finding_kind {
   byte_order_mark,
@@ -107,6 +117,9 @@ struct finding {
   // The column as an editor shows it (format_finding), from 1; 0 where
   // the column is not known in it.
   std::size_t display_column = 0;
+  // Its repair, where the finding has one that is sound: what the manual
+  // page's advice says, made so that every word shown before is shown still.
+  std::vector<text_edit> repair = {};
 };
 
 // A section as the table of contents lists it.
@@ -162,6 +175,23 @@ enum class column_unit { display, byte };
 // whole stands at line 1, without a column.
 std::string format_finding(const std::string& file, const finding& f,
                            column_unit unit = column_unit::byte);
+
+// Whether one of the findings carries a repair.
+bool has_repair(const std::vector<finding>& findings);
+
+// The manual `text` with the repairs of `findings` made, in its own line
+// ends; a repair that overlaps one before it is left for the next run.
+std::string repaired_text(const std::string& text, const std::vector<finding>& findings);
+
+// The repairs as a unified diff of the manual `name`, with 3 lines of
+// context; empty where there is none.
+std::string repair_diff(const std::string& name, const std::string& text,
+                        const std::vector<finding>& findings);
+
+// Each repair of a finding as clang's parseable fix-it hint:
+// fix-it:"FILE":{LINE:COLUMN-LINE:COLUMN}:"TEXT", columns in bytes, the end
+// one past the last byte replaced.
+std::string format_fixits(const std::string& file, const finding& f);
 
 // A manual's text as the checker writes it: each control byte but TAB, and
 // DEL, as \xNN, so that no manual drives the terminal through a finding,

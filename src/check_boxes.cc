@@ -13,7 +13,9 @@ void box_judge::check_byte_order_mark() {
   const std::size_t form = is_frame_line(rest.c_str())       ? 0
                            : !rest.empty() && rest[0] == '*' ? 1
                                                              : 2;
-  note(chunks_[0], finding_kind::byte_order_mark, form).never_shown = {{place(0), place(0)}};
+  finding& f = note(chunks_[0], finding_kind::byte_order_mark, form);
+  f.never_shown = {{place(0), place(0)}};
+  f.repair = {{{1, 1}, {1, 4}, ""}};
   // The line is reported as what it is.
   text_before_box_ = true;
 }
@@ -25,14 +27,17 @@ bool box_judge::near_frame(std::size_t i) {
   if (stars < frame_stars / 2 || is_frame(i)) return false;
   const bool beside_heading = is_heading_like(i + 1) || (i != 0 && is_heading_like(i - 1));
   if (c.text[0] == '*') {
-    note(c, finding_kind::near_frame, 0,
-         {what(c), std::to_string(stars), std::to_string(frame_stars)});
+    finding& f = note(c, finding_kind::near_frame, 0,
+                      {what(c), std::to_string(stars), std::to_string(frame_stars)});
+    // Beside a heading it was meant as its frame.
+    if (beside_heading && whole_line(c)) f.repair = {replace_line(c, frame_text())};
     return beside_heading;
   }
   // Stars set in from the margin show a box as an example; only next to a
   // heading line were they meant as a frame.
   if (!beside_heading) return false;
-  note(c, finding_kind::set_in_frame, 0, {what(c)});
+  finding& f = note(c, finding_kind::set_in_frame, 0, {what(c)});
+  if (whole_line(c)) f.repair = {replace_line(c, frame_text())};
   return true;
 }
 
@@ -42,8 +47,9 @@ bool box_judge::broken_frame(std::size_t i) {
   if (text.find_first_not_of("* \t") != std::string::npos) return false;
   const auto stars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '*'));
   if (stars < frame_stars / 2) return false;
-  note(c, finding_kind::near_frame, 1,
-       {what(c), std::to_string(stars), std::to_string(frame_stars)});
+  finding& f = note(c, finding_kind::near_frame, 1,
+                    {what(c), std::to_string(stars), std::to_string(frame_stars)});
+  if (whole_line(c)) f.repair = {replace_line(c, frame_text())};
   return true;
 }
 
@@ -99,12 +105,21 @@ void box_judge::star_line(std::size_t i) {
 void box_judge::line_after_heading(std::size_t i) {
   if (is_blank_line(chunks_[i].text) && is_frame(i + 1)) {
     // The frame line meant to close the box comes a line late.
-    note(chunks_[i], finding_kind::blank_line_after_heading, 0).shows = {
-        {place(i), false}, {place(box_heading_), true}, {place(i), false}};
+    finding& f = note(chunks_[i], finding_kind::blank_line_after_heading, 0);
+    f.shows = {{place(i), false}, {place(box_heading_), true}, {place(i), false}};
+    if (whole_line(chunks_[i]) && chunks_[i].ends_line) {
+      f.repair = {{{chunks_[i].line, 1}, {chunks_[i].line + 1, 1}, ""}};
+    }
     return;
   }
-  note(chunks_[i], finding_kind::line_after_heading, 0, {what(chunks_[i])}).shows = {
-      {place(i), false}, {place(box_heading_), true}, {place(i), false}};
+  finding& f = note(chunks_[i], finding_kind::line_after_heading, 0, {what(chunks_[i])});
+  f.shows = {{place(i), false}, {place(box_heading_), true}, {place(i), false}};
+  // A frame line under the heading, where the line after it is no heading
+  // of its own.
+  const chunk& h = chunks_[box_heading_];
+  if (!chunks_[i].star && h.column == 1 && h.ends_line && chunks_[i].column == 1) {
+    f.repair = {{{chunks_[i].line, 1}, {chunks_[i].line, 1}, frame_text() + "\n"}};
+  }
 }
 
 void box_judge::second_heading(std::size_t i) {
@@ -140,15 +155,19 @@ void box_judge::frame_line(std::size_t i, bool near) {
     }
     if (!box_findable_) return;
     if (!c.ends_line && c.zero_at == none && c.text.size() < screen_columns) {
-      note(c, finding_kind::frame_without_line_end, 0).shows = {
-          {place(i), false}, {place(box_heading_), true}, {place(i), false}};
+      finding& f = note(c, finding_kind::frame_without_line_end, 0);
+      f.shows = {{place(i), false}, {place(box_heading_), true}, {place(i), false}};
+      f.repair = {{{c.line, end_column(c)}, {c.line, end_column(c)}, "\n"}};
     }
     const std::size_t top = box_heading_ - 1;
     if (frame_ == top && is_frame(top) && !word_findable(top - 1) &&
         without_line_end(shown_part(chunks_[top].text)) != without_line_end(shown_part(c.text))) {
       const chunk& t = chunks_[top];
-      note(t, finding_kind::top_frame_lost, t.column == 1 ? 0 : 1).never_shown = {
-          {place(top), place(top)}};
+      finding& f = note(t, finding_kind::top_frame_lost, t.column == 1 ? 0 : 1);
+      f.never_shown = {{place(top), place(top)}};
+      if (whole_line(t) && t.ends_line && whole_line(c)) {
+        f.repair = {replace_line(t, without_line_end(c.text))};
+      }
     }
     return;
   }
@@ -257,8 +276,15 @@ void box_judge::heading_without_keywords(std::size_t i, bool after_frame) {
 void box_judge::end() {
   if (losing_) end_lost_text(chunks_.size() - 1);
   if (state_ == state::heading && box_findable_ && box_heading_ + 1 == chunks_.size()) {
-    note(chunks_[box_heading_], finding_kind::heading_last_line, 0).shows = {
-        {place(box_heading_), true}};
+    const chunk& h = chunks_[box_heading_];
+    finding& f = note(h, finding_kind::heading_last_line, 0);
+    f.shows = {{place(box_heading_), true}};
+    if (h.column == 1) {
+      f.repair = {h.ends_line ? text_edit{{h.line + 1, 1}, {h.line + 1, 1}, frame_text() + "\n"}
+                              : text_edit{{h.line, end_column(h)},
+                                          {h.line, end_column(h)},
+                                          "\n" + frame_text() + "\n"}};
+    }
   }
 }
 

@@ -9,8 +9,10 @@ namespace check_detail {
 
 void heading_judge::check_second_character(const chunk& c) {
   if (c.text.size() <= 1 || c.text[1] == ' ') return;
-  note(c, finding_kind::no_space_after_star, 0, {byte_name(static_cast<unsigned char>(c.text[1]))},
-       c.column + 1);
+  finding& f = note(c, finding_kind::no_space_after_star, 0,
+                    {byte_name(static_cast<unsigned char>(c.text[1]))}, c.column + 1);
+  // zelman shows and matches a TAB there as a space already.
+  if (c.text[1] == '\t') f.repair = {{{c.line, c.column + 1}, {c.line, c.column + 2}, " "}};
 }
 
 void heading_judge::check_keyword_end(const chunk& c, const std::string& keyword_text,

@@ -371,6 +371,19 @@ class judge {
     return held_.back();
   }
 
+  // A repair's places in chunk `c`'s line: the column past its last byte,
+  // and the whole of a line that is one chunk, without its line end.
+  static std::size_t end_column(const chunk& c) {
+    return c.column + c.size - (c.ends_line ? 1 : 0);
+  }
+  static bool whole_line(const chunk& c) {
+    return c.column == 1 && c.zero_at == none && (c.ends_line || c.size < line_chars);
+  }
+  static text_edit replace_line(const chunk& c, const std::string& text) {
+    return {{c.line, 1}, {c.line, end_column(c)}, text};
+  }
+  static std::string frame_text() { return std::string(frame_stars, '*'); }
+
   // What a message calls a chunk: a line, or a piece of a longer one.
   static std::string what(const chunk& c) { return c.column == 1 ? "line" : "piece of a line"; }
 
