@@ -183,6 +183,11 @@ bool has_repair(const std::vector<finding>& findings);
 // ends; a repair that overlaps one before it is left for the next run.
 std::string repaired_text(const std::string& text, const std::vector<finding>& findings);
 
+// The manual `text` as --fix leaves it: repaired, and checked and repaired
+// again while a finding carries a repair (a few rounds at most), so that a
+// second --fix changes nothing. `key_forms` as check_manual_text takes it.
+std::string fixed_text(const std::string& text, const char* key_forms = "");
+
 // The repairs as a unified diff of the manual `name`, with 3 lines of
 // context; empty where there is none.
 std::string repair_diff(const std::string& name, const std::string& text,

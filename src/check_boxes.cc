@@ -107,7 +107,8 @@ void box_judge::line_after_heading(std::size_t i) {
     // The frame line meant to close the box comes a line late.
     finding& f = note(chunks_[i], finding_kind::blank_line_after_heading, 0);
     f.shows = {{place(i), false}, {place(box_heading_), true}, {place(i), false}};
-    if (whole_line(chunks_[i]) && chunks_[i].ends_line) {
+    // Not where the frame line is the top one of a heading after it.
+    if (whole_line(chunks_[i]) && chunks_[i].ends_line && !is_star(i + 2)) {
       f.repair = {{{chunks_[i].line, 1}, {chunks_[i].line + 1, 1}, ""}};
     }
     return;
@@ -117,7 +118,8 @@ void box_judge::line_after_heading(std::size_t i) {
   // A frame line under the heading, where the line after it is no heading
   // of its own.
   const chunk& h = chunks_[box_heading_];
-  if (!chunks_[i].star && h.column == 1 && h.ends_line && chunks_[i].column == 1) {
+  if (heading_after_frame_ && !chunks_[i].star && h.column == 1 && h.ends_line &&
+      chunks_[i].column == 1) {
     f.repair = {{{chunks_[i].line, 1}, {chunks_[i].line, 1}, frame_text() + "\n"}};
   }
 }
@@ -165,7 +167,10 @@ void box_judge::frame_line(std::size_t i, bool near) {
       const chunk& t = chunks_[top];
       finding& f = note(t, finding_kind::top_frame_lost, t.column == 1 ? 0 : 1);
       f.never_shown = {{place(top), place(top)}};
-      if (whole_line(t) && t.ends_line && whole_line(c)) {
+      // Where neither frame holds a word: the top one is never shown, and
+      // the one under the heading is shown twice already.
+      if (whole_line(t) && t.ends_line && whole_line(c) && stars_only(t.text) != 0 &&
+          stars_only(c.text) != 0) {
         f.repair = {replace_line(t, without_line_end(c.text))};
       }
     }
@@ -242,6 +247,7 @@ void box_judge::outside_box(std::size_t i) {
 void box_judge::heading(std::size_t i) {
   const chunk& c = chunks_[i];
   const bool after_frame = state_ == state::frame;
+  heading_after_frame_ = after_frame;
   state_ = state::heading;
   box_heading_ = i;
   const std::string keyword_text = keyword_text_of(c.text);
@@ -279,7 +285,7 @@ void box_judge::end() {
     const chunk& h = chunks_[box_heading_];
     finding& f = note(h, finding_kind::heading_last_line, 0);
     f.shows = {{place(box_heading_), true}};
-    if (h.column == 1) {
+    if (heading_after_frame_ && h.column == 1) {
       f.repair = {h.ends_line ? text_edit{{h.line + 1, 1}, {h.line + 1, 1}, frame_text() + "\n"}
                               : text_edit{{h.line, end_column(h)},
                                           {h.line, end_column(h)},

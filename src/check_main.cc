@@ -291,12 +291,12 @@ bool read_whole(host& h, const std::string& name, std::string& text) {
 }
 
 // For --diff and --fix: reads the open manual, prints its repairs as a
-// diff, or makes them and checks what is left, as often as a repair left
-// for a later run needs; false where it could not be read or written.
+// diff, or makes them and checks what is left; false where it could not be
+// read or written.
 bool repair_open(host& h, output& out, const std::string& name, run_state& run) {
   std::string text;
   if (!read_whole(h, name, text)) return false;
-  manual_report report = check_manual_text(text, key_forms_text);
+  const manual_report report = check_manual_text(text, key_forms_text);
   if (run.asked.diff) {
     const std::string diff = repair_diff(name, text, report.findings);
     if (!diff.empty()) run.found = true;
@@ -309,12 +309,9 @@ bool repair_open(host& h, output& out, const std::string& name, run_state& run) 
     complain(h, name + ": cannot fix it: it opens only by another name");
     return false;
   }
-  std::string repaired = text;
-  for (int round = 0; round != 8 && has_repair(report.findings); ++round) {
-    repaired = repaired_text(repaired, report.findings);
-    report = check_manual_text(repaired, key_forms_text);
-  }
-  return replace_file(h, name, repaired) && check_text(out, name, report, run);
+  const std::string fixed = fixed_text(text, key_forms_text);
+  return replace_file(h, name, fixed) &&
+         check_text(out, name, check_manual_text(fixed, key_forms_text), run);
 }
 
 const char device_text[] = "it is a device, not a manual";

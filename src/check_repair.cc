@@ -162,6 +162,16 @@ std::string repaired_text(const std::string& text, const std::vector<finding>& f
   return out.append(text, from, std::string::npos);
 }
 
+std::string fixed_text(const std::string& text, const char* key_forms) {
+  std::string fixed = text;
+  manual_report report = check_manual_text(fixed, key_forms);
+  for (int round = 0; round != 8 && has_repair(report.findings); ++round) {
+    fixed = repaired_text(fixed, report.findings);
+    report = check_manual_text(fixed, key_forms);
+  }
+  return fixed;
+}
+
 std::string repair_diff(const std::string& name, const std::string& text,
                         const std::vector<finding>& findings) {
   constexpr std::size_t context = 3;

@@ -141,6 +141,7 @@ std::vector<std::string> listed(const std::vector<section_entry>& sections) {
 TEST(check_claims, hold_on_random_manuals) {
   manual_maker maker(20261223);
   int clean = 0;
+  int repaired = 0;
   for (int n = 0; n < 1500; ++n) {
     const std::string manual = maker.make();
     if (check_manual_text(manual).findings.empty()) ++clean;
@@ -150,7 +151,12 @@ TEST(check_claims, hold_on_random_manuals) {
         << "manual " << n << ": '" << check_claims::printable(manual) << "'";
     const std::string broken = check_claims::broken_claim(manual);
     ASSERT_EQ(broken, "") << "manual " << n << ": '" << check_claims::printable(manual) << "'";
+    if (has_repair(check_manual_text(manual).findings)) ++repaired;
+    ASSERT_EQ(check_claims::broken_repair(manual), "")
+        << "manual " << n << ": '" << check_claims::printable(manual) << "'";
   }
+  // The repairs must be put to the test too.
+  EXPECT_GT(repaired, 100);
   // The clean verdict must be put to the test too.
   EXPECT_GT(clean, 50);
 }
