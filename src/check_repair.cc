@@ -2,6 +2,7 @@
 // text, a unified diff of it, and each repair as an editor's fix-it line.
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,7 @@ class line_index {
     for (std::size_t n = 1; n < p.column && at < text_.size() && text_[at] != '\n'; ++at) {
       if (text_[at] != '\r') ++n;
     }
-    // Before the line end, a CR LF's CR included.
-    if (at + 1 < text_.size() && text_[at] == '\r' && text_[at + 1] == '\n') return at;
+    // Past the last byte: before the line end, a CR LF's CR included.
     return at;
   }
 
@@ -76,10 +76,11 @@ class line_index {
 std::vector<byte_edit> edits_of(const line_index& index, const std::vector<finding>& findings) {
   std::vector<byte_edit> edits;
   for (const finding& f : findings) {
-    for (const text_edit& e : f.repair) {
-      edits.push_back(
-          {index.offset_of(e.from), index.offset_of(e.to), index.own_line_ends(e.text)});
-    }
+    std::transform(f.repair.begin(), f.repair.end(), std::back_inserter(edits),
+                   [&](const text_edit& e) {
+                     return byte_edit{index.offset_of(e.from), index.offset_of(e.to),
+                                      index.own_line_ends(e.text)};
+                   });
   }
   std::stable_sort(edits.begin(), edits.end(),
                    [](const byte_edit& a, const byte_edit& b) { return a.first < b.first; });

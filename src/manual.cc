@@ -65,6 +65,20 @@ bool frame_keywords_at(const char* star, const char* limit) {
          star[1] != '\r' && star[1] != '\0';
 }
 
+// The lowest and the highest bit set of `bits`, which is not 0: by halves,
+// as a target of 32 bits counts them.
+unsigned lowest_bit(std::uint64_t bits) {
+  const auto low = static_cast<std::uint32_t>(bits);
+  return low != 0
+             ? static_cast<unsigned>(__builtin_ctz(low))
+             : 32 + static_cast<unsigned>(__builtin_ctz(static_cast<std::uint32_t>(bits >> 32)));
+}
+unsigned highest_bit(std::uint64_t bits) {
+  const auto high = static_cast<std::uint32_t>(bits >> 32);
+  return high != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high))
+                   : 31 - static_cast<unsigned>(__builtin_clz(static_cast<std::uint32_t>(bits)));
+}
+
 }  // namespace
 
 char ascii_upper(char c) {
@@ -169,7 +183,7 @@ const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t lon
     std::uint64_t star_or_space = 0;
     for (unsigned k = 0; k != 4; ++k) {
       byte_lanes lanes;
-      load_lanes(w + 16 * k, lanes);
+      load_lanes(w + std::size_t{16} * k, lanes);
       const auto bits = [k](const byte_lanes& mask) {
         return std::uint64_t{lane_bits(mask)} << (16 * k);
       };
@@ -192,13 +206,8 @@ const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t lon
       start = 0;
       continue;
     }
-    const auto low = static_cast<std::uint32_t>(lf);
-    const auto high = static_cast<std::uint32_t>(lf >> 32);
-    const unsigned first = low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
-                                    : 32 + static_cast<unsigned>(__builtin_ctz(high));
-    if (since + first > longest) break;
-    const unsigned last = high != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high))
-                                    : 31 - static_cast<unsigned>(__builtin_clz(low));
+    if (since + lowest_bit(lf) > longest) break;
+    const unsigned last = highest_bit(lf);
     // The line feeds counted by halves, as lane_count does.
     std::uint64_t count = lf - (lf >> 1 & 0x5555555555555555ULL);
     count = (count & 0x3333333333333333ULL) + (count >> 2 & 0x3333333333333333ULL);
