@@ -15,7 +15,9 @@ void box_judge::check_byte_order_mark() {
                                                              : 2;
   finding& f = note(chunks_[0], finding_kind::byte_order_mark, form);
   f.never_shown = {{place(0), place(0)}};
-  f.repair = {{{1, 1}, {1, 4}, ""}};
+  // Not before a star line, which would then take keys as a heading of its
+  // own.
+  if (form != 1) f.repair = {{{1, 1}, {1, 4}, ""}};
   // The line is reported as what it is.
   text_before_box_ = true;
 }

@@ -130,6 +130,7 @@ void row_judge::check_line_length(std::size_t i) {
                                  never_show(screen_columns + 1, length),
                                  cut_in_characters(without_line_end(c.text), screen_columns)})});
     held_.back().display_column = chunks_.display_of_cut();
+    held_.back().repair = broken_line(c);
   } else if (pieces_ > 1) {
     held_.push_back(
         {c.line, screen_columns + 1, finding_kind::long_line,
@@ -138,6 +139,20 @@ void row_judge::check_line_length(std::size_t i) {
                      std::to_string(screen_columns), hidden_in_pieces()})});
     held_.back().display_column = chunks_.display_of_cut();
   }
+}
+
+std::vector<text_edit> row_judge::broken_line(const chunk& c) {
+  // A body line of printable ASCII, a column a byte: broken at its last
+  // blank before column 80 that a word follows, so that the line after
+  // begins with neither a blank nor a star.
+  if (!c.plain || c.star || c.column != 1) return {};
+  const std::string text = without_line_end(c.text);
+  for (std::size_t b = std::min(text.size(), screen_columns) - 1; b != 0; --b) {
+    if (text[b] == ' ' && b + 1 < text.size() && text[b + 1] != ' ' && text[b + 1] != '*') {
+      return {{{c.line, b + 1}, {c.line, b + 2}, "\n"}};
+    }
+  }
+  return {};
 }
 
 std::string row_judge::hidden_in_pieces() const {

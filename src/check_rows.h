@@ -55,6 +55,9 @@ class row_judge : public judge {
   static std::string cut_in_characters(const std::string& line, std::size_t cut);
 
   // ", so bytes ... never show" for the pieces of a line.
+  // The repair of a long line: broken before its 80th column, where it can
+  // be.
+  static std::vector<text_edit> broken_line(const chunk& c);
   std::string hidden_in_pieces() const;
 
   bool glyph_reported_ = false;

@@ -96,6 +96,9 @@ class manual_maker {
         return std::string(static_cast<std::size_t>(20 + below(20)), '*') + pick({"", " text"});
       case 8:
         return pick({std::string(80, 'x'), std::string(line_chars, 'c') + "* PIECE * t",
+                     "A long body line of words that runs on past the edge of the screen at "
+                     "column eighty " +
+                         word(),
                      std::string(line_chars, '*') + "* ONE *" + std::string(92, 'x') + "* TWO *",
                      "a CR\rinside", "\x1b[1m* not a heading\x1b[0m",
                      "*coroutine function*.\n*coroutine* object.", "caf\x82 x\x1b",
