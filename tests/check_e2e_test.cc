@@ -62,8 +62,8 @@ TEST(check_fix, repairs_the_manual_in_place_in_its_own_line_ends) {
   }
 }
 
-// What --fix cannot repair is reported after the repairs, and --fix on a
-// manual without a repair leaves the file as it was.
+// What --fix cannot repair is reported after the repairs, and a second
+// --fix, with no repair left, leaves the file as it is.
 TEST(check_fix, reports_what_is_left) {
   const std::string manual = frame + "\n* ONE * One\n" + frame + "\n* bullet\n" + frame +
                              "\n*\tTWO * Two\n" + frame + "\nText\n";
