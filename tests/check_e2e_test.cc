@@ -33,6 +33,17 @@ INSTANTIATE_TEST_SUITE_P(cases, check_golden,
                            return case_test_name(param.param);
                          });
 
+// Runs zelman-check --fix on zelman.txt in `dir`, its output in the files
+// stdout and stderr there; returns its exit status.
+int run_fix(const temp_dir& dir) {
+  run_request request;
+  request.dir = dir.path();
+  request.args = {"--fix", "zelman.txt"};
+  request.out.path = dir.file("stdout");
+  request.err.path = dir.file("stderr");
+  return run_zelman(request).status;
+}
+
 // --fix makes the repairs that the repairs-diff case's --diff prints, in the
 // manual's own line ends, keeps the file's mode, leaves no finding, and
 // changes nothing when run again.
@@ -45,12 +56,7 @@ TEST(check_fix, repairs_the_manual_in_place_in_its_own_line_ends) {
     write_file(dir.file("zelman.txt"), cr_lf ? with_cr_lf(manual) : manual);
     ASSERT_EQ(chmod(dir.file("zelman.txt").c_str(), 0640), 0);
     for (int run = 0; run != 2; ++run) {
-      run_request request;
-      request.dir = dir.path();
-      request.args = {"--fix", "zelman.txt"};
-      request.out.path = dir.file("stdout");
-      request.err.path = dir.file("stderr");
-      EXPECT_EQ(run_zelman(request).status, 0) << cr_lf << run;
+      EXPECT_EQ(run_fix(dir), 0) << cr_lf << run;
       EXPECT_EQ(read_file(dir.file("stdout")), "") << cr_lf << run;
       EXPECT_EQ(read_file(dir.file("stderr")), "") << cr_lf << run;
       EXPECT_EQ(read_file(dir.file("zelman.txt")), cr_lf ? with_cr_lf(repaired) : repaired);
@@ -70,12 +76,7 @@ TEST(check_fix, reports_what_is_left) {
   temp_dir dir;
   write_file(dir.file("zelman.txt"), manual);
   for (int run = 0; run != 2; ++run) {
-    run_request request;
-    request.dir = dir.path();
-    request.args = {"--fix", "zelman.txt"};
-    request.out.path = dir.file("stdout");
-    request.err.path = dir.file("stderr");
-    EXPECT_EQ(run_zelman(request).status, 1);
+    EXPECT_EQ(run_fix(dir), 1);
     EXPECT_EQ(read_file(dir.file("stdout"))
                   .rfind("zelman.txt:4:1: warning: line begins with '*' outside a box", 0),
               0u)
