@@ -279,7 +279,13 @@ inline std::string broken_repair(const std::string& manual) {
     }
   }
   if (fixed_text(fixed) != fixed) return "a second --fix changes '" + printable(fixed) + "'";
-  if (words_in_order(fixed) != words_in_order(manual)) {
+  // zelman reads no further than a Ctrl-Z, and --fix changes nothing after
+  // it.
+  const std::size_t end = manual.find(ctrl_z);
+  const std::size_t fixed_end = fixed.find(ctrl_z);
+  if (words_in_order(fixed.substr(0, fixed_end)) != words_in_order(manual.substr(0, end)) ||
+      (end == std::string::npos) != (fixed_end == std::string::npos) ||
+      (end != std::string::npos && fixed.substr(fixed_end) != manual.substr(end))) {
     return "--fix changes the words of the manual: '" + printable(fixed) + "'";
   }
   // Where the first line of stars made a frame line begins.

@@ -189,6 +189,29 @@ TEST(check_claims, hold_on_star_lines_in_pieces_of_one_line) {
   EXPECT_EQ(check_claims::broken_claim(manual), "");
 }
 
+// Manuals whose repairs broke --fix's word once, or would: a heading cut
+// short by a Ctrl-Z, whose frame line goes before it; a byte order mark
+// before a star line, which would take keys once it is gone; a frame line
+// under a heading that another heading's keys show as its frame; a blank
+// line before a frame line that is a heading's top one.
+TEST(check_claims, hold_for_fix_where_repairs_once_broke_them) {
+  const std::string f(frame_stars, '*');
+  const std::vector<std::string> manuals = {
+      f + "\n* ONE * t\x1a"
+          "after it\n",
+      "\xef\xbb\xbf* note before the box\n" + f + "\n* x ONE * t\n" + f + "\nBody\n",
+      f + "\n* OPEN * t\n* PEN *\nText\nclose\n" + f + "\n",
+      f + "\n* OPEN close *\n\n" + f + "\n* close *\nwords\n",
+  };
+  // A box whose TAB after the star --fix repairs, so that --fix runs on each.
+  const std::string tab_box = f + "\n*\tTAB * t\n" + f + "\nBody\n";
+  for (const std::string& before_tab_box : manuals) {
+    const std::string manual = before_tab_box + tab_box;
+    EXPECT_TRUE(has_repair(check_manual_text(manual).findings)) << check_claims::printable(manual);
+    EXPECT_EQ(check_claims::broken_repair(manual), "") << check_claims::printable(manual);
+  }
+}
+
 // The manuals the checker got wrong once, each held to its word.
 TEST(check_claims, hold_on_the_cases_that_once_broke_them) {
   const std::string f(frame_stars, '*');
