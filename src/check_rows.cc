@@ -61,7 +61,8 @@ void row_judge::check_rows(std::size_t i) {
   const std::initializer_list<std::string> reaches = {what(c), std::to_string(reach),
                                                       std::to_string(screen_columns)};
   if (line_end && fill.rows_filled != 0 && fill.column == 0) {
-    note(c, finding_kind::tab_overflow, reach == screen_columns ? 0 : 1, reaches);
+    finding& f = note(c, finding_kind::tab_overflow, reach == screen_columns ? 0 : 1, reaches);
+    if (reach == screen_columns) f.repair = tabs_as_spaces(c, row);
   } else if (tabs && (fill.rows_filled > 1 || (fill.rows_filled == 1 && fill.column != 0))) {
     note(c, finding_kind::tab_overflow, 2, reaches);
   }
@@ -139,6 +140,20 @@ void row_judge::check_line_length(std::size_t i) {
                      std::to_string(screen_columns), hidden_in_pieces()})});
     held_.back().display_column = chunks_.display_of_cut();
   }
+}
+
+std::vector<text_edit> row_judge::tabs_as_spaces(const chunk& c, const std::string& row) {
+  // A line of printable ASCII and TABs that fills the row to its end: as
+  // spaces, as the screen shows them, it is 80 bytes, which the wrap ends.
+  if (c.star || c.column != 1 || c.zero_at != none ||
+      !std::all_of(row.begin(), row.end(),
+                   [](char b) { return b == '\t' || (b >= ' ' && b < 0x7F); })) {
+    return {};
+  }
+  std::string spaced;
+  for (const char b : row)
+    spaced += b == '\t' ? std::string(8 - spaced.size() % 8, ' ') : std::string(1, b);
+  return {replace_line(c, spaced)};
 }
 
 std::vector<text_edit> row_judge::broken_line(const chunk& c) {

@@ -96,6 +96,7 @@ class manual_maker {
         return std::string(static_cast<std::size_t>(20 + below(20)), '*') + pick({"", " text"});
       case 8:
         return pick({std::string(80, 'x'), std::string(line_chars, 'c') + "* PIECE * t",
+                     std::string(72, 'x') + "\t",
                      "A long body line of words that runs on past the edge of the screen at "
                      "column eighty " +
                          word(),
