@@ -79,5 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "claim broken: %s\n", broken.c_str());
     std::abort();
   }
+  const std::string broken_repair = check_claims::broken_repair(manual);
+  if (!broken_repair.empty()) {
+    std::fprintf(stderr, "repair broken: %s\n", broken_repair.c_str());
+    std::abort();
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,16 @@ struct text_place {
 struct text_span {
   text_place first;
   text_place last;
+};
+
+// A change to a manual: the bytes from `from` up to `to` replaced by `text`.
+// Places are a finding's, CRs not counted; a column one past a line's last
+// byte stands before its line end. Each line feed of `text` stands for the
+// manual's own line end.
+struct text_edit {
+  text_place from;
+  text_place to;
+  std::string text;
 };
 
 // The kinds of finding, in the order the manual page lists them.
@@ -58,14 +69,19 @@ enum class finding_kind {
   no_section,
 };
 
+// The most forms a kind's message takes.
+constexpr std::size_t max_message_forms = 6;
+
 // What every finding of a kind shares: its name, as printed after the
-// message, whether it is an error (text lost for certain) or a warning, and
-// what the author should change.
+// message, whether it is an error (text lost for certain) or a warning, what
+// the author should change, and the forms its message takes, each with slots
+// {1}, {2}, ... for the facts of one finding (message_of puts them in).
 struct finding_kind_info {
   finding_kind kind;
   bool error;
   const char* name;
   const char* advice;
+  const char* forms[max_message_forms];
 };
 
 // Every kind, in the order of finding_kind.
@@ -73,6 +89,11 @@ extern const finding_kind_info finding_kinds[];
 extern const std::size_t finding_kind_count;
 
 const finding_kind_info& info_of(finding_kind kind);
+
+// The message of a finding of `kind` in its form number `form`, from 0,
+// with `facts` put in its slots, {1} the first.
+std::string message_of(finding_kind kind, std::size_t form,
+                       std::initializer_list<std::string> facts = {});
 
 // A row zelman shows: a line or piece of the manual, as a heading (its second
 // character a space) or as it is.
@@ -96,6 +117,9 @@ struct finding {
   // The column as an editor shows it (format_finding), from 1; 0 where
   // the column is not known in it.
   std::size_t display_column = 0;
+  // Its repair, where the finding has one that is sound: what the manual
+  // page's advice says, made so that every word shown before is shown still.
+  std::vector<text_edit> repair = {};
 };
 
 // A section as the table of contents lists it.
@@ -151,6 +175,28 @@ enum class column_unit { display, byte };
 // whole stands at line 1, without a column.
 std::string format_finding(const std::string& file, const finding& f,
                            column_unit unit = column_unit::byte);
+
+// Whether one of the findings carries a repair.
+bool has_repair(const std::vector<finding>& findings);
+
+// The manual `text` with the repairs of `findings` made, in its own line
+// ends; a repair that overlaps one before it is left for the next run.
+std::string repaired_text(const std::string& text, const std::vector<finding>& findings);
+
+// The manual `text` as --fix leaves it: repaired, and checked and repaired
+// again while a finding carries a repair (a few rounds at most), so that a
+// second --fix changes nothing. `key_forms` as check_manual_text takes it.
+std::string fixed_text(const std::string& text, const char* key_forms = "");
+
+// The repairs as a unified diff of the manual `name`, with 3 lines of
+// context; empty where there is none.
+std::string repair_diff(const std::string& name, const std::string& text,
+                        const std::vector<finding>& findings);
+
+// Each repair of a finding as clang's parseable fix-it hint:
+// fix-it:"FILE":{LINE:COLUMN-LINE:COLUMN}:"TEXT", columns in bytes, the end
+// one past the last byte replaced.
+std::string format_fixits(const std::string& file, const finding& f);
 
 // A manual's text as the checker writes it: each control byte but TAB, and
 // DEL, as \xNN, so that no manual drives the terminal through a finding,

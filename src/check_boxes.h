@@ -99,6 +99,9 @@ class box_judge : public judge {
   // some key at all.
   bool box_findable_ = false;
   bool box_owns_ = false;
+  // The box's heading follows a frame line: only then does a frame line
+  // added under it close the box it opens, and no other heading's.
+  bool heading_after_frame_ = false;
   std::size_t last_outside_box_ = none;  // the last star line outside a box that a key finds
   bool text_before_box_ = false;
 };

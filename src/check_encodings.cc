@@ -10,10 +10,7 @@ void encoding_judge::check_c1(std::size_t i, const std::string& shown) {
     const auto next = static_cast<unsigned char>(shown[b + 1]);
     if (lead == 0xC2 && next >= 0x80 && next <= 0x9F) {
       c1_reported_ = true;
-      note(chunks_[i], finding_kind::c1_character,
-           "character U+00" + hex(next).substr(0, 2) +
-               " is a C1 control code: zelman never sends it to a terminal, and draws its two "
-               "bytes as code page 437 glyphs instead",
+      note(chunks_[i], finding_kind::c1_character, 0, {hex(next).substr(0, 2)},
            chunks_[i].column + b);
       return;
     }
@@ -32,13 +29,7 @@ void encoding_judge::check_encoding(std::size_t i) {
   const bool first_of_these = these.count == 0;
   these.add(chunks_[i]);
   if (!first_of_these || others.count == 0) return;
-  note(chunks_[i], finding_kind::mixed_encoding,
-       "first line of " + std::string(utf8 ? "UTF-8 text" : "bytes above 7Fh that are no UTF-8") +
-           "; " + (utf8 ? "bytes above 7Fh that are no UTF-8 stand in " : "UTF-8 text stands in ") +
-           others.told() +
-           " before it: on a UTF-8 terminal zelman draws a run in the encoding of the first "
-           "such line it shows, so where it shows a line of code page 437 first, the UTF-8 "
-           "lines come out as code page 437 glyphs");
+  note(chunks_[i], finding_kind::mixed_encoding, utf8 ? 0 : 1, {others.told()});
 }
 
 }  // namespace check_detail

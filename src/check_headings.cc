@@ -9,26 +9,20 @@ namespace check_detail {
 
 void heading_judge::check_second_character(const chunk& c) {
   if (c.text.size() <= 1 || c.text[1] == ' ') return;
-  note(c, finding_kind::no_space_after_star,
-       "no space after the heading's first star: zelman shows and matches the heading with "
-       "its second character, " +
-           byte_name(static_cast<unsigned char>(c.text[1])) + ", replaced by a space",
-       c.column + 1);
+  finding& f = note(c, finding_kind::no_space_after_star, 0,
+                    {byte_name(static_cast<unsigned char>(c.text[1]))}, c.column + 1);
+  // zelman shows and matches a TAB there as a space already.
+  if (c.text[1] == '\t') f.repair = {{{c.line, c.column + 1}, {c.line, c.column + 2}, " "}};
 }
 
 void heading_judge::check_keyword_end(const chunk& c, const std::string& keyword_text,
                                       const std::string& part) {
   if (keyword_text.back() != '*') {
-    note(c, finding_kind::no_second_star,
-         std::string("heading has no second star: zelman takes its whole text") +
-             (c.zero_at != none ? " up to its zero byte" : "") +
-             ", title included, for its keywords");
+    note(c, finding_kind::no_second_star, c.zero_at != none ? 1 : 0);
     return;
   }
   if (is_blank_line(part)) {
-    note(c, finding_kind::blank_keywords,
-         "heading has no words between its stars: only a key made of its blanks and stars "
-         "finds it");
+    note(c, finding_kind::blank_keywords, 0);
     return;
   }
   // The star that ends the keyword text, inside a word.
@@ -42,10 +36,7 @@ void heading_judge::check_keyword_end(const chunk& c, const std::string& keyword
   std::size_t end = star;
   while (end < c.text.size() && !is_blank(c.text[end]) && c.text[end] != '\n')
     ++end;
-  note(c, finding_kind::star_in_word,
-       "star inside '" + c.text.substr(begin, end - begin) +
-           "' ends the keyword text: zelman matches keys against '" + keyword_text +
-           "' alone, not the words after that star",
+  note(c, finding_kind::star_in_word, 0, {c.text.substr(begin, end - begin), keyword_text},
        c.column + star);
 }
 
@@ -62,19 +53,10 @@ void heading_judge::check_bytes_in_keywords(const chunk& c, const std::string& k
   while (end < keyword_text.size() && !is_blank(c.text[end]) && c.text[end] != '*' &&
          c.text[end] != '\n')
     ++end;
-  const std::string word = "keyword '" + c.text.substr(begin, end - begin) + "' holds ";
   const bool utf8 = in_utf8_character(reinterpret_cast<const unsigned char*>(keyword_text.data()),
                                       keyword_text.size(), at, 1);
-  note(c, finding_kind::bytes_in_keywords,
-       utf8 ? word +
-                  "UTF-8 text: zelman compares bytes above 7Fh as they are, in the letter case "
-                  "written, so a key finds it only when it holds these very characters in "
-                  "UTF-8, in that letter case"
-            : word + "byte " + hex(static_cast<unsigned char>(*high)) +
-                  ", no UTF-8: zelman compares bytes above 7Fh as they are, in the letter "
-                  "case written, whatever a screen draws for them: a key finds them when it "
-                  "holds these very bytes" +
-                  std::string(key_forms_),
+  note(c, finding_kind::bytes_in_keywords, utf8 ? 0 : 1,
+       {c.text.substr(begin, end - begin), hex(static_cast<unsigned char>(*high)), key_forms_},
        c.column + at);
 }
 

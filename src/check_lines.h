@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_lanes.h"
 #include "check.h"
 #include "console.h"
 #include "dos_screen.h"
@@ -71,11 +72,24 @@ inline std::size_t display_column_after(std::size_t column, const char* text, st
 }
 
 // Whether every one of the `size` bytes at `text` is printable ASCII, 20h
-// to 7Eh: eight at a time, as most lines of a manual are.
+// to 7Eh: sixteen at a time where the target can, else eight, as most lines
+// of a manual are.
 inline bool all_printable_ascii(const char* text, std::size_t size) {
   constexpr std::uint64_t ones = 0x0101010101010101ULL;
   constexpr std::uint64_t high = 0x8080808080808080ULL;
   std::size_t i = 0;
+  if (whole_lanes && size >= 16) {
+    // The last sixteen bytes taken at once too, over bytes seen already.
+    const auto unprintable = [text](std::size_t at) {
+      byte_lanes lanes;
+      load_lanes(text + at, lanes);
+      return lane_bits(reinterpret_cast<byte_lanes>((lanes < ' ') | (lanes >= 0x7F))) != 0;
+    };
+    for (; i + 16 <= size; i += 16) {
+      if (unprintable(i)) return false;
+    }
+    return i == size || !unprintable(size - 16);
+  }
   for (; i + 8 <= size; i += 8) {
     std::uint64_t eight;
     std::memcpy(&eight, text + i, 8);
@@ -321,6 +335,9 @@ class chunk_window {
   std::size_t column_ = 1;
   std::size_t display_ = 0;  // of the line read now, up to the chunk read last
   std::size_t display_of_cut_ = 0;
+  // The plain short lines of text read last one after the other, each a
+  // chunk of its own (read_next).
+  std::size_t text_lines_ = 0;
 };
 
 // What the judges of a manual share: its chunks, the findings not yet handed
@@ -339,9 +356,12 @@ class judge {
       : chunks_(context.chunks), held_(context.held), shown_(context.shown) {}
 
  protected:
-  finding& note(const chunk& c, finding_kind k, const std::string& text, std::size_t column = 0) {
+  // Notes a finding of kind `k` on `c` with the message of its form `form`
+  // and `facts` (message_of), at `column`, or at the chunk's start for 0.
+  finding& note(const chunk& c, finding_kind k, std::size_t form,
+                std::initializer_list<std::string> facts = {}, std::size_t column = 0) {
     if (column == 0) column = c.column;
-    held_.push_back({c.line, column, k, text});
+    held_.push_back({c.line, column, k, message_of(k, form, facts)});
     // The bytes before it in the chunk, as far as the chunk's text holds
     // them, and a column each past a zero byte.
     const std::size_t before = column - c.column;
@@ -350,6 +370,19 @@ class judge {
         display_column_after(c.display_start, c.text.data(), held) + (before - held) + 1;
     return held_.back();
   }
+
+  // A repair's places in chunk `c`'s line: the column past its last byte,
+  // and the whole of a line that is one chunk, without its line end.
+  static std::size_t end_column(const chunk& c) {
+    return c.column + c.size - (c.ends_line ? 1 : 0);
+  }
+  static bool whole_line(const chunk& c) {
+    return c.column == 1 && c.zero_at == none && (c.ends_line || c.size < line_chars);
+  }
+  static text_edit replace_line(const chunk& c, const std::string& text) {
+    return {{c.line, 1}, {c.line, end_column(c)}, text};
+  }
+  static std::string frame_text() { return std::string(frame_stars, '*'); }
 
   // What a message calls a chunk: a line, or a piece of a longer one.
   static std::string what(const chunk& c) { return c.column == 1 ? "line" : "piece of a line"; }

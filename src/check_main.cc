@@ -30,6 +30,10 @@ const char usage_text[] =
     "  --keys       print every keyword once, one a line, sorted\n"
     "  --ignore=KIND[,KIND]...\n"
     "               report no finding of these kinds\n"
+    "  --diff       print the repairs of the findings that have one as a unified\n"
+    "               diff, and change nothing\n"
+    "  --fix        make those repairs in each manual, then report what is left\n"
+    "  --fixits     print each finding's repair after it, as a fix-it hint\n"
     "  --column-unit=display|byte\n"
     "               count a finding's column as an editor shows it (the default:\n"
     "               a TAB to the next multiple of 8, a wide character two) or in\n"
@@ -179,6 +183,9 @@ struct request {
   mode chosen = mode::check;
   std::vector<bool> ignored = std::vector<bool>(finding_kind_count, false);  // by kind
   column_unit unit = column_unit::display;
+  bool diff = false;
+  bool fix = false;
+  bool fixits = false;
   std::vector<std::string> names;
 };
 
@@ -192,11 +199,24 @@ struct run_state {
 };
 
 std::string list_line(const std::string& name, bool named, const section_entry& s);
+bool repair_open(host& h, output& out, const std::string& name, run_state& run);
+
+// Writes the findings of a manual checked whole.
+bool check_text(output& out, const std::string& name, const manual_report& report, run_state& run) {
+  for (const finding& f : report.findings) {
+    if (run.asked.ignored[static_cast<std::size_t>(f.kind)]) continue;
+    run.found = true;
+    if (!out.write(format_finding(name, f, run.asked.unit))) return false;
+    if (run.asked.fixits && !out.write(format_fixits(name, f))) return false;
+  }
+  return true;
+}
 
 // Reads the open manual and checks it, or only finds its sections for
 // --list and --keys, handing each line of output on as it is found; false
 // when it could not be read or the output failed.
 bool check_open(host& h, output& out, const std::string& name, run_state& run) {
+  if (run.asked.diff || run.asked.fix) return repair_open(h, out, name, run);
   read_watch source(h);
   bool written = true;
   check_sinks sinks;
@@ -205,6 +225,7 @@ bool check_open(host& h, output& out, const std::string& name, run_state& run) {
       if (run.asked.ignored[static_cast<std::size_t>(f.kind)]) return;
       run.found = true;
       written = written && out.write(format_finding(name, f, run.asked.unit));
+      if (run.asked.fixits) written = written && out.write(format_fixits(name, f));
     };
   } else if (run.asked.chosen == mode::list) {
     sinks.on_section = [&](section_entry&& s) {
@@ -221,6 +242,76 @@ bool check_open(host& h, output& out, const std::string& name, run_state& run) {
     return false;
   }
   return true;
+}
+
+// Replaces the file `name` by one that holds `bytes`, with its mode: a new
+// file beside it, renamed over it, so that the manual is either the old one
+// or the new one whatever happens. False, said on standard error, where it
+// could not be.
+bool replace_file(host& h, const std::string& name, const std::string& bytes) {
+  const std::string temporary = name + ".zelman-check-new";
+  std::error_code error;
+  const std::filesystem::perms mode = std::filesystem::status(name, error).permissions();
+  std::FILE* const file = error ? nullptr : std::fopen(temporary.c_str(), "wb");
+  bool written = file != nullptr;
+  if (written) {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fclose(file) == 0 && written;
+  }
+  if (written) {
+    std::filesystem::permissions(temporary, mode, error);
+    // Over the old file: on Windows too, where a plain rename would not.
+    if (!error) std::filesystem::rename(temporary, name, error);
+  }
+  if (!written || error) {
+    complain(h, name + ": cannot write it: " +
+                    (error ? error.message() : std::string(std::strerror(errno))));
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+// Reads the open manual whole; false, said on standard error, where it
+// could not be read.
+bool read_whole(host& h, const std::string& name, std::string& text) {
+  char block[16 * 1024];
+  for (;;) {
+    const long got = h.read_manual(block, sizeof block);
+    if (got == 0) break;
+    if (got < 0) {
+      h.close_manual();
+      complain(h, name + ": cannot read it");
+      return false;
+    }
+    text.append(block, static_cast<std::size_t>(got));
+  }
+  h.close_manual();
+  return true;
+}
+
+// For --diff and --fix: reads the open manual, prints its repairs as a
+// diff, or makes them and checks what is left; false where it could not be
+// read or written.
+bool repair_open(host& h, output& out, const std::string& name, run_state& run) {
+  std::string text;
+  if (!read_whole(h, name, text)) return false;
+  const manual_report report = check_manual_text(text, key_forms_text);
+  if (run.asked.diff) {
+    const std::string diff = repair_diff(name, text, report.findings);
+    if (!diff.empty()) run.found = true;
+    return out.write(diff);
+  }
+  if (!has_repair(report.findings)) return check_text(out, name, report, run);
+  // The file as named, not one found in another letter case.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) {
+    complain(h, name + ": cannot fix it: it opens only by another name");
+    return false;
+  }
+  const std::string fixed = fixed_text(text, key_forms_text);
+  return replace_file(h, name, fixed) &&
+         check_text(out, name, check_manual_text(fixed, key_forms_text), run);
 }
 
 const char device_text[] = "it is a device, not a manual";
@@ -304,6 +395,8 @@ int read_options(int argc, char** argv, host& h, output& out, request& r) {
                  : status_trouble;
     } else if (arg.rfind("--ignore=", 0) == 0) {
       if (!read_kinds(h, arg.substr(9), r.ignored)) return status_trouble;
+    } else if (arg == "--diff" || arg == "--fix" || arg == "--fixits") {
+      (arg == "--diff" ? r.diff : arg == "--fix" ? r.fix : r.fixits) = true;
     } else if (arg == "--column-unit=display" || arg == "--column-unit=byte") {
       r.unit = arg == "--column-unit=byte" ? column_unit::byte : column_unit::display;
     } else if (arg == "--list" || arg == "--keys") {
@@ -321,6 +414,11 @@ int read_options(int argc, char** argv, host& h, output& out, request& r) {
       complain(h, "try 'zelman-check --help'");
       return status_trouble;
     }
+  }
+  if ((r.diff || r.fix) && (r.chosen != mode::check || (r.diff && r.fix))) {
+    complain(h, "--diff and --fix go alone, without --list, --keys or each other");
+    complain(h, "try 'zelman-check --help'");
+    return status_trouble;
   }
   return -1;
 }

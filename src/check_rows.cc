@@ -28,10 +28,7 @@ void row_judge::check_bytes(std::size_t i) {
   if (glyph != shown.size() && !glyph_reported_) {
     glyph_reported_ = true;
     const auto b = static_cast<unsigned char>(shown[glyph]);
-    note(c, finding_kind::control_glyph,
-         (b == esc ? std::string("Esc begins no colour code") : "control byte " + hex(b)) +
-             ": zelman draws it on a terminal as a glyph",
-         c.column + glyph);
+    note(c, finding_kind::control_glyph, b == esc ? 0 : 1, {hex(b)}, c.column + glyph);
   }
 }
 
@@ -40,22 +37,15 @@ void row_judge::check_zero_byte(std::size_t i) {
   if (c.zero_at == none) return;
   const std::size_t at = c.column + c.zero_at;
   const std::size_t last = c.column + c.size - (c.ends_line ? 2 : 1);
-  const std::string head = "zero byte: zelman ";
-  const std::string runs_on = ", so the next line shown runs on in its row";
   if (c.zero_at >= screen_columns) {
     // Past the cut only the matching is lost.
     if (is_star(i)) {
-      note(c, finding_kind::zero_byte, head + "matches no key against the rest of the line", at);
+      note(c, finding_kind::zero_byte, 0, {}, at);
     }
   } else if (last > at) {
-    note(c, finding_kind::zero_byte,
-         head + "neither shows nor matches " +
-             (c.ends_line ? "the rest of the line, its line end too"
-                          : bytes_named(at + 1, last) + " after it") +
-             runs_on,
-         at);
+    note(c, finding_kind::zero_byte, c.ends_line ? 1 : 2, {bytes_named(at + 1, last)}, at);
   } else if (c.ends_line) {
-    note(c, finding_kind::zero_byte, head + "drops the line end after it" + runs_on, at);
+    note(c, finding_kind::zero_byte, 3, {}, at);
   }
 }
 
@@ -68,19 +58,13 @@ void row_judge::check_rows(std::size_t i) {
   const std::size_t reach =
       fill.rows_filled * screen_columns + static_cast<std::size_t>(fill.column);
   const bool tabs = row.find('\t') != std::string::npos;
-  const auto reaches = [&] {
-    return what(c) + " reaches column " + std::to_string(reach) + " with its TABs: ";
-  };
-  const std::string more_rows =
-      "on a screen of " + std::to_string(screen_columns) + " columns it takes more than one row";
-  const char longer[] = "the page that shows it runs longer than the screen";
+  const std::initializer_list<std::string> reaches = {what(c), std::to_string(reach),
+                                                      std::to_string(screen_columns)};
   if (line_end && fill.rows_filled != 0 && fill.column == 0) {
-    note(c, finding_kind::tab_overflow,
-         reaches() + (reach == screen_columns ? "" : more_rows + ", and ") +
-             "the screen goes on to the next row after its " + std::to_string(screen_columns) +
-             "th column, so the line end leaves an empty row, and " + longer);
+    finding& f = note(c, finding_kind::tab_overflow, reach == screen_columns ? 0 : 1, reaches);
+    if (reach == screen_columns) f.repair = tabs_as_spaces(c, row);
   } else if (tabs && (fill.rows_filled > 1 || (fill.rows_filled == 1 && fill.column != 0))) {
-    note(c, finding_kind::tab_overflow, reaches() + more_rows + ", so " + longer);
+    note(c, finding_kind::tab_overflow, 2, reaches);
   }
   // A zero byte's finding tells of the row it leaves open, and after the
   // manual's last line comes the prompt. A lone star, whose line end the
@@ -89,13 +73,9 @@ void row_judge::check_rows(std::size_t i) {
       (c.star && c.text == "*\n")) {
     return;
   }
-  note(c, finding_kind::next_line_runs_on,
-       what(c) + " fills " + std::to_string(fill.column) + " columns of its " +
-           (fill.rows_filled == 0 ? "row" : "last row") + " with its first " +
-           std::to_string(row.size()) + " bytes" + filled_fewer_because(row) +
-           ": zelman gives a line of " + std::to_string(screen_columns) +
-           " bytes or more no line end of its own, as the screen wraps it, so the next "
-           "line shown runs on in its row");
+  note(c, finding_kind::next_line_runs_on, fill.rows_filled == 0 ? 0 : 1,
+       {what(c), std::to_string(fill.column), std::to_string(row.size()), filled_fewer_because(row),
+        std::to_string(screen_columns)});
 }
 
 std::string row_judge::filled_fewer_because(const std::string& row) {
@@ -144,23 +124,50 @@ void row_judge::check_line_length(std::size_t i) {
   if (!c.ends_line && i + 1 < chunks_.size()) return;
   const std::size_t length = line_size_ - (c.ends_line ? 1 : 0);
   if (pieces_ == 1 && length <= screen_columns) return;
-  const std::string of = "line of " + std::to_string(length) + " bytes: zelman ";
-  const std::string columns = std::to_string(screen_columns) + " columns";
   if (pieces_ == 1 && length > screen_columns) {
     held_.push_back({c.line, screen_columns + 1, finding_kind::long_line,
-                     of + "cuts it to " + columns + ", so " +
-                         never_show(screen_columns + 1, length) +
-                         cut_in_characters(without_line_end(c.text), screen_columns)});
+                     message_of(finding_kind::long_line, 0,
+                                {std::to_string(length), std::to_string(screen_columns),
+                                 never_show(screen_columns + 1, length),
+                                 cut_in_characters(without_line_end(c.text), screen_columns)})});
     held_.back().display_column = chunks_.display_of_cut();
+    held_.back().repair = broken_line(c);
   } else if (pieces_ > 1) {
     held_.push_back(
         {c.line, screen_columns + 1, finding_kind::long_line,
-         of + "reads it as " + std::to_string(pieces_) + " lines of at most " +
-             std::to_string(line_chars) + " bytes and cuts each to " + columns +
-             hidden_in_pieces() +
-             (c.size == 1 && c.ends_line ? "; its line end alone makes an empty line" : "")});
+         message_of(finding_kind::long_line, c.size == 1 && c.ends_line ? 2 : 1,
+                    {std::to_string(length), std::to_string(pieces_), std::to_string(line_chars),
+                     std::to_string(screen_columns), hidden_in_pieces()})});
     held_.back().display_column = chunks_.display_of_cut();
   }
+}
+
+std::vector<text_edit> row_judge::tabs_as_spaces(const chunk& c, const std::string& row) {
+  // A line of printable ASCII and TABs that fills the row to its end: as
+  // spaces, as the screen shows them, it is 80 bytes, which the wrap ends.
+  if (c.star || c.column != 1 || c.zero_at != none ||
+      !std::all_of(row.begin(), row.end(),
+                   [](char b) { return b == '\t' || (b >= ' ' && b < 0x7F); })) {
+    return {};
+  }
+  std::string spaced;
+  for (const char b : row)
+    spaced += b == '\t' ? std::string(8 - spaced.size() % 8, ' ') : std::string(1, b);
+  return {replace_line(c, spaced)};
+}
+
+std::vector<text_edit> row_judge::broken_line(const chunk& c) {
+  // A body line of printable ASCII, a column a byte: broken at its last
+  // blank before column 80 that a word follows, so that the line after
+  // begins with neither a blank nor a star.
+  if (!c.plain || c.star || c.column != 1) return {};
+  const std::string text = without_line_end(c.text);
+  for (std::size_t b = std::min(text.size(), screen_columns) - 1; b != 0; --b) {
+    if (text[b] == ' ' && b + 1 < text.size() && text[b + 1] != ' ' && text[b + 1] != '*') {
+      return {{{c.line, b + 1}, {c.line, b + 2}, "\n"}};
+    }
+  }
+  return {};
 }
 
 std::string row_judge::hidden_in_pieces() const {

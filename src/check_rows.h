@@ -55,6 +55,12 @@ class row_judge : public judge {
   static std::string cut_in_characters(const std::string& line, std::size_t cut);
 
   // ", so bytes ... never show" for the pieces of a line.
+  // The repair of a line whose TABs take it to the row's end exactly: the
+  // TABs made spaces.
+  static std::vector<text_edit> tabs_as_spaces(const chunk& c, const std::string& row);
+  // The repair of a long line: broken before its 80th column, where it can
+  // be.
+  static std::vector<text_edit> broken_line(const chunk& c);
   std::string hidden_in_pieces() const;
 
   bool glyph_reported_ = false;

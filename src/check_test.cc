@@ -48,6 +48,45 @@ TEST(check, counts_lines_across_the_readers_blocks) {
   EXPECT_EQ(report.findings[1].line, lines + 2);
 }
 
+// Runs of short plain lines are passed over many at a time; a line that
+// breaks the run is found at its own line wherever it stands among the
+// reader's steps, after lines of every length up to 80 bytes, with either
+// line end, and a CR last before the step's end.
+TEST(check, finds_the_line_that_ends_a_run_of_text_lines) {
+  const struct {
+    std::string line;
+    const char* kind;
+  } breaks[] = {
+      {"bad \x01 byte", "control-glyph"},
+      {"del \x7f", "control-glyph"},
+      {std::string(81, 'w'), "long-line"},
+      {"* bullet", "star-outside-box"},
+      {std::string("zero \0 byte", 11), "zero-byte"},
+      {"\t" + std::string(72, 'y'), "tab-overflow"},
+  };
+  for (const auto& b : breaks) {
+    for (const char* end : {"\n", "\r\n"}) {
+      for (std::size_t shift = 0; shift != 70; ++shift) {
+        std::string manual = box("RUN");
+        std::size_t line = 4;
+        // Lines of 1 to 80 bytes, then one that moves the break by `shift`.
+        for (std::size_t n = 1; n <= 80; n += 13, ++line)
+          manual += std::string(n, 'a') + end;
+        manual += "b" + std::string(shift, 'c') + end;
+        for (std::size_t n = 0; n != 6; ++n, ++line)
+          manual += "plain text" + std::string(end);
+        ++line;
+        manual += b.line + end + "after it\n";
+        const manual_report report = check_manual_text(manual);
+        ASSERT_FALSE(report.findings.empty()) << b.kind << shift;
+        const finding& f = report.findings.back();
+        EXPECT_EQ(info_of(f.kind).name, std::string(b.kind)) << shift;
+        EXPECT_EQ(f.line, line) << b.kind << " " << shift;
+      }
+    }
+  }
+}
+
 // CRs are dropped wherever they stand, so they move no line and no column.
 TEST(check, reads_cr_lf_as_lf) {
   const std::vector<std::string> manuals = {
@@ -105,6 +144,31 @@ TEST(check, manual_page_lists_every_kind) {
     EXPECT_NE(items[k].find(std::string("What to change: ") + kind.advice + "."), std::string::npos)
         << kind.name;
   }
+}
+
+// Each kind's messages come from its forms in the table: every kind has
+// one, and a form's slots run from {1} with none left out, so that each
+// fact a judge hands over has its place; the facts are put in as given.
+TEST(check, builds_messages_from_the_forms_of_the_table) {
+  for (std::size_t k = 0; k < finding_kind_count; ++k) {
+    const finding_kind_info& kind = finding_kinds[k];
+    ASSERT_NE(kind.forms[0], nullptr) << kind.name;
+    for (const char* form : kind.forms) {
+      if (form == nullptr) continue;
+      const std::string text = form;
+      std::size_t slots = 0;
+      while (text.find("{" + std::to_string(slots + 1) + "}") != std::string::npos)
+        ++slots;
+      for (std::size_t n = slots + 1; n <= 9; ++n)
+        EXPECT_EQ(text.find("{" + std::to_string(n) + "}"), std::string::npos) << form;
+    }
+  }
+  EXPECT_EQ(message_of(finding_kind::near_frame, 1, {"line", "41", "40"}),
+            "line of 41 stars with blanks among them is no frame line (that takes 40 in a "
+            "row): zelman ends no section at it, and tests it as a heading");
+  EXPECT_EQ(message_of(finding_kind::star_in_word, 0, {"a*b", "* A*"}),
+            "star inside 'a*b' ends the keyword text: zelman matches keys against '* A*' alone, "
+            "not the words after that star");
 }
 
 // The rows a body line fills, at each edge of the screen's 80 columns: a

@@ -153,6 +153,20 @@ std::size_t walk_to_star_chunk(const char* block, std::size_t at, std::size_t st
   return at;
 }
 
+// The lowest and the highest bit set of `bits`, which is not 0: by halves,
+// as a target of 32 bits counts them.
+unsigned lowest_bit(std::uint64_t bits) {
+  const auto low = static_cast<std::uint32_t>(bits);
+  return low != 0
+             ? static_cast<unsigned>(__builtin_ctz(low))
+             : 32 + static_cast<unsigned>(__builtin_ctz(static_cast<std::uint32_t>(bits >> 32)));
+}
+unsigned highest_bit(std::uint64_t bits) {
+  const auto high = static_cast<std::uint32_t>(bits >> 32);
+  return high != 0 ? 63 - static_cast<unsigned>(__builtin_clz(high))
+                   : 31 - static_cast<unsigned>(__builtin_clz(static_cast<std::uint32_t>(bits)));
+}
+
 }  // namespace
 
 char ascii_upper(char c) {
@@ -232,6 +246,118 @@ const char* manual_reader::take_plain_line(std::size_t& size) {
   size = n;
   pos_ += past;
   return reinterpret_cast<const char*>(bytes);
+}
+
+std::size_t manual_reader::read_line_in_place(const char** text) {
+  // Such a line is a chunk when its bytes and line feed are line_chars at
+  // most, a CR before the line feed not counted. Its first CR or line feed
+  // is sought sixteen bytes a step where the target can, lines being short,
+  // the block's bytes after the chunk looked at too.
+  const char* const p = block_ + pos_;
+  const std::size_t left = end_ - pos_;
+  const std::size_t room = std::min(left, line_chars + 1);
+  std::size_t at = 0;
+  unsigned lane = 16;
+  while (whole_lanes && lane == 16 && at < room && left - at >= 16) {
+    byte_lanes lanes;
+    load_lanes(p + at, lanes);
+    lane = first_lane(reinterpret_cast<byte_lanes>((lanes == '\n') | (lanes == '\r')));
+    at += lane;
+  }
+  while (lane == 16 && at < room && p[at] != '\n' && p[at] != '\r')
+    ++at;
+  at = std::min(at, room);
+  const std::size_t lf = at < room && p[at] == '\r' ? at + 1 : at;
+  if (lf >= room || p[lf] != '\n' || at >= line_chars) return 0;
+  *text = p;
+  pos_ += lf + 1;
+  return at + 1;
+}
+
+const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t longest,
+                                                  std::size_t* lines) const {
+  // Sixty-four bytes a step, each told by masks of its bytes: every byte
+  // that is not printable must be a line end, no line may begin with a
+  // star, a blank or a line end, and none be longer than `longest`. At the
+  // first step that breaks the rule, or one whose line end lies beyond it,
+  // the line it stands in is left to be read a line at a time.
+  if (!whole_lanes) return p;
+  const char* const end = block_ + end_;
+  const char* line = p;     // where the line that the step goes on with began
+  std::size_t since = 0;    // its bytes before the step
+  std::uint64_t start = 1;  // a line begins at the step's first byte
+  for (const char* w = p; end - w >= 64; w += 64) {
+    std::uint64_t unprintable = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t cr = 0;
+    std::uint64_t star_or_space = 0;
+    for (unsigned k = 0; k != 4; ++k) {
+      byte_lanes lanes;
+      load_lanes(w + std::size_t{16} * k, lanes);
+      const auto bits = [k](const byte_lanes& mask) {
+        return std::uint64_t{lane_bits(mask)} << (16 * k);
+      };
+      // Printable ASCII is what one more than the byte takes above 20h as
+      // a signed byte: a compare that the target has.
+      using signed_lanes = signed char __attribute__((vector_size(16)));
+      unprintable |= bits(reinterpret_cast<byte_lanes>(reinterpret_cast<signed_lanes>(lanes + 1) <=
+                                                       static_cast<signed char>(' ')));
+      lf |= bits(reinterpret_cast<byte_lanes>(lanes == '\n'));
+      cr |= bits(reinterpret_cast<byte_lanes>(lanes == '\r'));
+      star_or_space |= bits(reinterpret_cast<byte_lanes>((lanes == '*') | (lanes == ' ')));
+    }
+    // A CR in the last byte, its line feed in the next step, breaks the rule too.
+    const std::uint64_t starts = start | lf << 1;
+    const std::uint64_t line_ends = lf | (cr & lf >> 1);
+    if (((unprintable & ~line_ends) | (starts & (star_or_space | unprintable))) != 0) break;
+    if (lf == 0) {
+      since += 64;
+      if (since > longest) break;
+      start = 0;
+      continue;
+    }
+    if (since + lowest_bit(lf) > longest) break;
+    const unsigned last = highest_bit(lf);
+    // The line feeds counted by halves, as lane_count does.
+    std::uint64_t count = lf - (lf >> 1 & 0x5555555555555555ULL);
+    count = (count & 0x3333333333333333ULL) + (count >> 2 & 0x3333333333333333ULL);
+    count = (count + (count >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    *lines += static_cast<std::size_t>((count * 0x0101010101010101ULL) >> 56);
+    line = w + last + 1;
+    since = 63 - last;
+    start = lf >> 63;
+  }
+  return line;
+}
+
+std::size_t manual_reader::pass_over_text_lines(std::size_t longest) {
+  const char* p = block_ + pos_;
+  const char* const end = block_ + end_;
+  std::size_t lines = 0;
+  while (p != end && *p != '*' && *p != ' ') {
+    p = pass_over_text_stretch(p, longest, &lines);
+    if (p == end || *p == '*' || *p == ' ') break;
+    // The line's first byte that is not printable, sixteen bytes a step
+    // where the target can: its line end, or the line is none of these.
+    const char* q = p;
+    unsigned lane = 16;
+    while (whole_lanes && lane == 16 && end - q >= 16 &&
+           static_cast<std::size_t>(q - p) <= longest) {
+      byte_lanes lanes;
+      load_lanes(q, lanes);
+      lane = first_lane(reinterpret_cast<byte_lanes>((lanes < ' ') | (lanes >= 0x7F)));
+      q += lane;
+    }
+    while (lane == 16 && q != end && *q >= ' ' && *q < 0x7F)
+      ++q;
+    const auto body = static_cast<std::size_t>(q - p);
+    if (q != end && *q == '\r') ++q;
+    if (q == end || *q != '\n' || body == 0 || body > longest) break;
+    p = q + 1;
+    ++lines;
+  }
+  pos_ = static_cast<std::size_t>(p - block_);
+  return lines;
 }
 
 std::size_t manual_reader::pass_over_lines_without_star() {

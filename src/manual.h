@@ -56,6 +56,19 @@ class manual_reader {
   // where they stand, no terminator after them. Null, not moving, for any
   // other chunk, which read_line then gives.
   const char* take_plain_line(std::size_t& size);
+  // Reads the next chunk where the block holds it, without copying it, when
+  // it is a whole line there with no CR but one just before its line feed:
+  // points `*text` at its bytes before that line end and returns its size as
+  // read_line counts it, the line end one character. Returns 0, reading
+  // nothing, for any other chunk, or where the block is used up: read_line
+  // then reads it.
+  std::size_t read_line_in_place(const char** text);
+  // At a line's start, passes over the whole lines from here that the block
+  // holds, each of printable ASCII alone and at most `longest` bytes before
+  // its line end (a line feed, or a CR and a line feed), and none beginning
+  // with '*' or a space, up to the first other line; returns how many.
+  // `longest` is less than line_chars: each is one chunk.
+  std::size_t pass_over_text_lines(std::size_t longest);
   // Reads on to the next chunk that begins with '*', passing over the
   // others without copying them; false at the end of the manual.
   bool read_star_line(line_buffer& line);
@@ -84,6 +97,10 @@ class manual_reader {
   // `line` and terminating it there unless `line` is null; returns its size.
   std::size_t take_chunk(char* line);
   bool refill();
+  // Passes over the lines of pass_over_text_lines from `p`, a line's start,
+  // where whole steps of the block's bytes show them; counts them in
+  // `*lines` and returns where the rest begins.
+  const char* pass_over_text_stretch(const char* p, std::size_t longest, std::size_t* lines) const;
   // Moves to the next chunk that begins with '*'; false at the end.
   bool skip_to_star_chunk();
   // Moves past the current chunk, of which at most `room` characters are

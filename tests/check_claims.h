@@ -229,6 +229,114 @@ inline std::string joined(const std::vector<recording_host::write>& writes) {
   return out;
 }
 
+// The words zelman shows, stars alone taken for no word.
+inline std::set<std::string> shown_words(const std::string& output) {
+  std::set<std::string> words;
+  std::string word;
+  for (const char c : output + " ") {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (word.find_first_not_of('*') != std::string::npos) words.insert(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// The words of `text` in order, a byte order mark and stars taken for
+// blanks: a line that runs on into a heading's row joins its star.
+inline std::vector<std::string> words_in_order(std::string text) {
+  if (text.rfind("\xef\xbb\xbf", 0) == 0) text.replace(0, 3, " ");
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text + " ") {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '*') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// What --fix does to `manual` that breaks its word, or an empty text: after
+// it no finding carries a repair, a second --fix changes nothing, the
+// manual's words stand as they stood, and every key of a heading that
+// showed a section shows one still, with every word it showed. A frame
+// line made of a line of stars, or put under a heading, ends there the
+// section that ran on through it, as it was meant to: the words a key
+// showed from there on are left to the keys of the box they now stand in.
+inline std::string broken_repair(const std::string& manual) {
+  const manual_report report = check_manual_text(manual);
+  if (!has_repair(report.findings)) return "";
+  const std::string fixed = fixed_text(manual);
+  for (const finding& f : check_manual_text(fixed).findings) {
+    if (!f.repair.empty()) {
+      return "after --fix, line " + std::to_string(f.line) + " still has a repair: " + f.text +
+             " in '" + printable(fixed) + "'";
+    }
+  }
+  if (fixed_text(fixed) != fixed) return "a second --fix changes '" + printable(fixed) + "'";
+  // zelman reads no further than a Ctrl-Z, and --fix changes nothing after
+  // it.
+  const std::size_t end = manual.find(ctrl_z);
+  const std::size_t fixed_end = fixed.find(ctrl_z);
+  if (words_in_order(fixed.substr(0, fixed_end)) != words_in_order(manual.substr(0, end)) ||
+      (end == std::string::npos) != (fixed_end == std::string::npos) ||
+      (end != std::string::npos && fixed.substr(fixed_end) != manual.substr(end))) {
+    return "--fix changes the words of the manual: '" + printable(fixed) + "'";
+  }
+  // Where the first line of stars made a frame line begins.
+  std::size_t framed_from = manual.size() + 1;
+  for (const finding& f : report.findings) {
+    if (f.repair.empty() ||
+        (f.kind != finding_kind::near_frame && f.kind != finding_kind::set_in_frame &&
+         f.kind != finding_kind::line_after_heading)) {
+      continue;
+    }
+    std::size_t at = 0;
+    for (std::size_t line = 1; line < f.line; ++line)
+      at = manual.find('\n', at) + 1;
+    framed_from = std::min(framed_from, at);
+  }
+  std::set<std::string> keys;
+  for (const section_entry& s : report.sections) {
+    for (const std::string& word : heading_words(s.keyword_text))
+      keys.insert(word);
+  }
+  for (const std::string& key : keys) {
+    if (key.find_first_of("* \t") != std::string::npos) continue;
+    // Each line shown on its own: one that runs on into the next row
+    // joins no word of it here, but may cut one.
+    std::vector<std::string> before;
+    for (const recording_host::write& w : look_up(manual, key)) {
+      if (w.position > framed_from) continue;
+      const std::vector<std::string> words = words_in_order(w.bytes);
+      before.insert(before.end(), words.begin(), words.end());
+    }
+    std::set<std::string> after;
+    for (const recording_host::write& w : look_up(fixed, key)) {
+      const std::vector<std::string> words = words_in_order(w.bytes);
+      after.insert(words.begin(), words.end());
+    }
+    if (look_up(fixed, key).empty() && !look_up(manual, key).empty()) {
+      return "after --fix, key '" + printable(key) + "' shows nothing in '" + printable(fixed) +
+             "'";
+    }
+    for (const std::string& word : before) {
+      // A row that ran on shows a word cut at column 80.
+      if (std::none_of(after.begin(), after.end(),
+                       [&](const std::string& a) { return a.find(word) != std::string::npos; })) {
+        return "after --fix, key '" + printable(key) + "' no longer shows '" + printable(word) +
+               "' in '" + printable(fixed) + "'";
+      }
+    }
+  }
+  return "";
+}
+
 // The first claim of the checker on `manual` that zelman does not bear out,
 // or an empty text when every one holds.
 inline std::string broken_claim(const std::string& manual) {

@@ -96,6 +96,10 @@ class manual_maker {
         return std::string(static_cast<std::size_t>(20 + below(20)), '*') + pick({"", " text"});
       case 8:
         return pick({std::string(80, 'x'), std::string(line_chars, 'c') + "* PIECE * t",
+                     std::string(72, 'x') + "\t",
+                     "A long body line of words that runs on past the edge of the screen at "
+                     "column eighty " +
+                         word(),
                      std::string(line_chars, '*') + "* ONE *" + std::string(92, 'x') + "* TWO *",
                      "a CR\rinside", "\x1b[1m* not a heading\x1b[0m",
                      "*coroutine function*.\n*coroutine* object.", "caf\x82 x\x1b",
@@ -141,6 +145,7 @@ std::vector<std::string> listed(const std::vector<section_entry>& sections) {
 TEST(check_claims, hold_on_random_manuals) {
   manual_maker maker(20261223);
   int clean = 0;
+  int repaired = 0;
   for (int n = 0; n < 1500; ++n) {
     const std::string manual = maker.make();
     if (check_manual_text(manual).findings.empty()) ++clean;
@@ -150,7 +155,12 @@ TEST(check_claims, hold_on_random_manuals) {
         << "manual " << n << ": '" << check_claims::printable(manual) << "'";
     const std::string broken = check_claims::broken_claim(manual);
     ASSERT_EQ(broken, "") << "manual " << n << ": '" << check_claims::printable(manual) << "'";
+    if (has_repair(check_manual_text(manual).findings)) ++repaired;
+    ASSERT_EQ(check_claims::broken_repair(manual), "")
+        << "manual " << n << ": '" << check_claims::printable(manual) << "'";
   }
+  // The repairs must be put to the test too.
+  EXPECT_GT(repaired, 100);
   // The clean verdict must be put to the test too.
   EXPECT_GT(clean, 50);
 }
@@ -178,6 +188,29 @@ TEST(check_claims, hold_on_star_lines_in_pieces_of_one_line) {
       320);
   ASSERT_EQ(manual.size(), 320u);
   EXPECT_EQ(check_claims::broken_claim(manual), "");
+}
+
+// Manuals whose repairs broke --fix's word once, or would: a heading cut
+// short by a Ctrl-Z, whose frame line goes before it; a byte order mark
+// before a star line, which would take keys once it is gone; a frame line
+// under a heading that another heading's keys show as its frame; a blank
+// line before a frame line that is a heading's top one.
+TEST(check_claims, hold_for_fix_where_repairs_once_broke_them) {
+  const std::string f(frame_stars, '*');
+  const std::vector<std::string> manuals = {
+      f + "\n* ONE * t\x1a"
+          "after it\n",
+      "\xef\xbb\xbf* note before the box\n" + f + "\n* x ONE * t\n" + f + "\nBody\n",
+      f + "\n* OPEN * t\n* PEN *\nText\nclose\n" + f + "\n",
+      f + "\n* OPEN close *\n\n" + f + "\n* close *\nwords\n",
+  };
+  // A box whose TAB after the star --fix repairs, so that --fix runs on each.
+  const std::string tab_box = f + "\n*\tTAB * t\n" + f + "\nBody\n";
+  for (const std::string& before_tab_box : manuals) {
+    const std::string manual = before_tab_box + tab_box;
+    EXPECT_TRUE(has_repair(check_manual_text(manual).findings)) << check_claims::printable(manual);
+    EXPECT_EQ(check_claims::broken_repair(manual), "") << check_claims::printable(manual);
+  }
 }
 
 // The manuals the checker got wrong once, each held to its word.

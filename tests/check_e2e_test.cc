@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "argument_vector.h"
+#include "golden.h"
 #include "run_zelman.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -30,6 +32,61 @@ INSTANTIATE_TEST_SUITE_P(cases, check_golden,
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            return case_test_name(param.param);
                          });
+
+// Runs zelman-check --fix on zelman.txt in `dir`, its output in the files
+// stdout and stderr there; returns its exit status.
+int run_fix(const temp_dir& dir) {
+  run_request request;
+  request.dir = dir.path();
+  request.args = {"--fix", "zelman.txt"};
+  request.out.path = dir.file("stdout");
+  request.err.path = dir.file("stderr");
+  return run_zelman(request).status;
+}
+
+// --fix makes the repairs that the repairs-diff case's --diff prints, in the
+// manual's own line ends, keeps the file's mode, leaves no finding, and
+// changes nothing when run again.
+TEST(check_fix, repairs_the_manual_in_place_in_its_own_line_ends) {
+  const std::string dir_of_case = ZELMAN_CHECK_CASES_DIR "/repairs-diff/";
+  for (const bool cr_lf : {false, true}) {
+    const std::string manual = read_file(dir_of_case + "manual");
+    const std::string repaired = read_file(dir_of_case + "repaired");
+    temp_dir dir;
+    write_file(dir.file("zelman.txt"), cr_lf ? with_cr_lf(manual) : manual);
+    ASSERT_EQ(chmod(dir.file("zelman.txt").c_str(), 0640), 0);
+    for (int run = 0; run != 2; ++run) {
+      EXPECT_EQ(run_fix(dir), 0) << cr_lf << run;
+      EXPECT_EQ(read_file(dir.file("stdout")), "") << cr_lf << run;
+      EXPECT_EQ(read_file(dir.file("stderr")), "") << cr_lf << run;
+      EXPECT_EQ(read_file(dir.file("zelman.txt")), cr_lf ? with_cr_lf(repaired) : repaired);
+      struct stat st;
+      ASSERT_EQ(stat(dir.file("zelman.txt").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+      EXPECT_FALSE(exists(dir.file("zelman.txt.zelman-check-new")));
+    }
+  }
+}
+
+// What --fix cannot repair is reported after the repairs, and a second
+// --fix, with no repair left, leaves the file as it is.
+TEST(check_fix, reports_what_is_left) {
+  const std::string manual = frame + "\n* ONE * One\n" + frame + "\n* bullet\n" + frame +
+                             "\n*\tTWO * Two\n" + frame + "\nText\n";
+  temp_dir dir;
+  write_file(dir.file("zelman.txt"), manual);
+  for (int run = 0; run != 2; ++run) {
+    EXPECT_EQ(run_fix(dir), 1);
+    EXPECT_EQ(read_file(dir.file("stdout"))
+                  .rfind("zelman.txt:4:1: warning: line begins with '*' outside a box", 0),
+              0u)
+        << read_file(dir.file("stdout"));
+    EXPECT_EQ(read_file(dir.file("stdout")).find('\n'), read_file(dir.file("stdout")).size() - 1);
+    EXPECT_EQ(read_file(dir.file("zelman.txt")), frame + "\n* ONE * One\n" + frame +
+                                                     "\n* bullet\n" + frame + "\n* TWO * Two\n" +
+                                                     frame + "\nText\n");
+  }
+}
 
 TEST(example_manual, checks_clean) {
   temp_dir dir;
