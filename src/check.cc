@@ -445,7 +445,9 @@ void append_without_control_bytes(std::string& out, const std::string& text) {
     const auto c = static_cast<unsigned char>(ch);
     return (c < 0x20 && c != '\t') || c == 0x7F;
   };
-  if (std::none_of(text.begin(), text.end(), control)) {
+  // Most messages are printable ASCII alone, told sixteen bytes a step.
+  if (all_printable_ascii(text.data(), text.size()) ||
+      std::none_of(text.begin(), text.end(), control)) {
     out += text;
     return;
   }
