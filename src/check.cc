@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -255,19 +256,21 @@ const finding_kind_info& info_of(finding_kind kind) {
 
 std::string message_of(finding_kind kind, std::size_t form,
                        std::initializer_list<std::string> facts) {
-  const std::string text = info_of(kind).forms[form];
+  // Read where the table holds it: a long manual makes many findings.
+  const std::string_view text = info_of(kind).forms[form];
   std::string message;
+  message.reserve(text.size() + 64);
   std::size_t from = 0;
   // A slot is a brace, a digit from 1 and a brace.
   for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
     if (at + 2 >= text.size() || text[at + 1] < '1' || text[at + 1] > '9' || text[at + 2] != '}')
       continue;
-    message.append(text, from, at - from);
+    message.append(text.substr(from, at - from));
     const auto n = static_cast<std::size_t>(text[at + 1] - '1');
     if (n < facts.size()) message += facts.begin()[n];
     from = at + 3;
   }
-  return message.append(text, from, std::string::npos);
+  return message.append(text.substr(from));
 }
 
 namespace {
@@ -425,23 +428,29 @@ std::string format_finding(const std::string& file, const finding& f, column_uni
   const std::size_t column =
       unit == column_unit::display && f.display_column != 0 ? f.display_column : f.column;
   if (f.line != 0 && column != 0) line.append(std::to_string(column)).append(":");
-  return line.append(kind.error ? " error: " : " warning: ")
-      .append(without_control_bytes(f.text))
-      .append("; ")
-      .append(kind.advice)
-      .append(" [")
-      .append(kind.name)
-      .append("]\n");
+  line.append(kind.error ? " error: " : " warning: ");
+  append_without_control_bytes(line, f.text);
+  return line.append("; ").append(kind.advice).append(" [").append(kind.name).append("]\n");
 }
 
 std::string without_control_bytes(const std::string& text) {
+  std::string out;
+  append_without_control_bytes(out, text);
+  return out;
+}
+
+void append_without_control_bytes(std::string& out, const std::string& text) {
   static const char digits[] = "0123456789abcdef";
   const auto control = [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
     return (c < 0x20 && c != '\t') || c == 0x7F;
   };
-  if (std::none_of(text.begin(), text.end(), control)) return text;
-  std::string out;
+  // Most messages are printable ASCII alone, told sixteen bytes a step.
+  if (all_printable_ascii(text.data(), text.size()) ||
+      std::none_of(text.begin(), text.end(), control)) {
+    out += text;
+    return;
+  }
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (control(ch)) {
@@ -452,7 +461,6 @@ std::string without_control_bytes(const std::string& text) {
       out += ch;
     }
   }
-  return out;
 }
 
 void keyword_collection::add(const section_entry& s) {

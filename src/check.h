@@ -202,6 +202,8 @@ std::string format_fixits(const std::string& file, const finding& f);
 // DEL, as \xNN, so that no manual drives the terminal through a finding,
 // the table of contents or the keys.
 std::string without_control_bytes(const std::string& text);
+// The same, appended to `out`.
+void append_without_control_bytes(std::string& out, const std::string& text);
 
 // Every keyword of the sections added once, ASCII letter case ignored, each
 // in the spelling it first has: what --keys prints, collected while the

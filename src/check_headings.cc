@@ -65,12 +65,7 @@ bool heading_judge::add_section(const chunk& c, const std::string& keyword_text,
   // The keywords as written: the line shown, to the end of its keyword
   // text.
   const std::string shown = as_heading(c.text);
-  std::string title;
   const std::string written = shown.substr(2, part.size());
-  if (keyword_text.back() == '*') title = shown.substr(keyword_text.size());
-  const auto last = title.find_last_not_of(" \t\n");
-  const auto first = title.find_first_not_of(" \t");
-  title = last == std::string::npos ? "" : title.substr(first, last + 1 - first);
   // A keyword typed as --keys prints it must find this section: one that
   // a section being shown holds finds that section, and one holding a
   // control byte cannot be typed so.
@@ -80,6 +75,8 @@ bool heading_judge::add_section(const chunk& c, const std::string& keyword_text,
     // A key a section before it may take is not promised.
     if (owners_.taken(upper(word)) != section_owners::answer::no) continue;
     own_word = true;
+    // Only a listing takes the section's keywords; a check counts it.
+    if (!sinks_.on_section) break;
     if (!holds_control_byte(word)) keywords.push_back(word);
   }
   // Where every word is taken, a piece of one may still show the
@@ -93,6 +90,11 @@ bool heading_judge::add_section(const chunk& c, const std::string& keyword_text,
   ++sections_;
   last_section_ = {c.line, c.column};
   if (sinks_.on_section) {
+    std::string title;
+    if (keyword_text.back() == '*') title = shown.substr(keyword_text.size());
+    const auto last = title.find_last_not_of(" \t\n");
+    const auto first = title.find_first_not_of(" \t");
+    title = last == std::string::npos ? "" : title.substr(first, last + 1 - first);
     sinks_.on_section(
         {c.line, c.column, without_line_end(keyword_text), title, std::move(keywords)});
   }

@@ -125,11 +125,13 @@ void row_judge::check_line_length(std::size_t i) {
   const std::size_t length = line_size_ - (c.ends_line ? 1 : 0);
   if (pieces_ == 1 && length <= screen_columns) return;
   if (pieces_ == 1 && length > screen_columns) {
-    held_.push_back({c.line, screen_columns + 1, finding_kind::long_line,
-                     message_of(finding_kind::long_line, 0,
-                                {std::to_string(length), std::to_string(screen_columns),
-                                 never_show(screen_columns + 1, length),
-                                 cut_in_characters(without_line_end(c.text), screen_columns)})});
+    held_.push_back(
+        {c.line, screen_columns + 1, finding_kind::long_line,
+         message_of(finding_kind::long_line, 0,
+                    {std::to_string(length), std::to_string(screen_columns),
+                     never_show(screen_columns + 1, length),
+                     c.plain ? std::string()
+                             : cut_in_characters(without_line_end(c.text), screen_columns)})});
     held_.back().display_column = chunks_.display_of_cut();
     held_.back().repair = broken_line(c);
   } else if (pieces_ > 1) {

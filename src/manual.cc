@@ -276,44 +276,50 @@ std::size_t manual_reader::read_line_in_place(const char** text) {
 
 const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t longest,
                                                   std::size_t* lines) const {
-  // Sixty-four bytes a step, each told by masks of its bytes: every byte
-  // that is not printable must be a line end, no line may begin with a
-  // star, a blank or a line end, and none be longer than `longest`. At the
-  // first step that breaks the rule, or one whose line end lies beyond it,
-  // the line it stands in is left to be read a line at a time.
+  // Sixty-four bytes a step, each byte judged beside the byte after it (a
+  // second load one byte on), so that two masks tell the step: every byte
+  // that is not printable must be a line end (a line feed, or a CR before
+  // one), no line may begin with a star, a blank or a byte that is not
+  // printable, and none be longer than `longest`. At the first step that
+  // breaks the rule, or one whose line end lies beyond it, the line it
+  // stands in is left to be read a line at a time.
   if (!whole_lanes) return p;
   const char* const end = block_ + end_;
-  const char* line = p;     // where the line that the step goes on with began
-  std::size_t since = 0;    // its bytes before the step
-  std::uint64_t start = 1;  // a line begins at the step's first byte
-  for (const char* w = p; end - w >= 64; w += 64) {
-    std::uint64_t unprintable = 0;
+  // Printable ASCII is what one more than the byte takes above 20h as a
+  // signed byte: a compare that the target has.
+  using signed_lanes = signed char __attribute__((vector_size(16)));
+  const auto unprintable = [](const byte_lanes& lanes) {
+    return reinterpret_cast<byte_lanes>(reinterpret_cast<signed_lanes>(lanes + 1) <=
+                                        static_cast<signed char>(' '));
+  };
+  // The first line's first byte has no line feed before it in the step.
+  if (end - p < 65 || *p == '*' || *p == ' ' ||
+      static_cast<signed char>(static_cast<unsigned char>(*p) + 1) <= ' ')
+    return p;
+  const char* line = p;   // where the line that the step goes on with began
+  std::size_t since = 0;  // its bytes before the step
+  for (const char* w = p; end - w >= 65; w += 64) {
+    std::uint64_t broken = 0;
     std::uint64_t lf = 0;
-    std::uint64_t cr = 0;
-    std::uint64_t star_or_space = 0;
     for (unsigned k = 0; k != 4; ++k) {
       byte_lanes lanes;
+      byte_lanes next;
       load_lanes(w + std::size_t{16} * k, lanes);
-      const auto bits = [k](const byte_lanes& mask) {
-        return std::uint64_t{lane_bits(mask)} << (16 * k);
-      };
-      // Printable ASCII is what one more than the byte takes above 20h as
-      // a signed byte: a compare that the target has.
-      using signed_lanes = signed char __attribute__((vector_size(16)));
-      unprintable |= bits(reinterpret_cast<byte_lanes>(reinterpret_cast<signed_lanes>(lanes + 1) <=
-                                                       static_cast<signed char>(' ')));
-      lf |= bits(reinterpret_cast<byte_lanes>(lanes == '\n'));
-      cr |= bits(reinterpret_cast<byte_lanes>(lanes == '\r'));
-      star_or_space |= bits(reinterpret_cast<byte_lanes>((lanes == '*') | (lanes == ' ')));
+      load_lanes(w + std::size_t{16} * k + 1, next);
+      const byte_lanes is_lf = reinterpret_cast<byte_lanes>(lanes == '\n');
+      const byte_lanes is_cr = reinterpret_cast<byte_lanes>(lanes == '\r');
+      const byte_lanes bad_start =
+          reinterpret_cast<byte_lanes>((next == '*') | (next == ' ')) | unprintable(next);
+      const byte_lanes bad = (unprintable(lanes) & ~(is_lf | is_cr)) |
+                             (is_cr & ~reinterpret_cast<byte_lanes>(next == '\n')) |
+                             (is_lf & bad_start);
+      broken |= std::uint64_t{lane_bits(bad)} << (16 * k);
+      lf |= std::uint64_t{lane_bits(is_lf)} << (16 * k);
     }
-    // A CR in the last byte, its line feed in the next step, breaks the rule too.
-    const std::uint64_t starts = start | lf << 1;
-    const std::uint64_t line_ends = lf | (cr & lf >> 1);
-    if (((unprintable & ~line_ends) | (starts & (star_or_space | unprintable))) != 0) break;
+    if (broken != 0) break;
     if (lf == 0) {
       since += 64;
       if (since > longest) break;
-      start = 0;
       continue;
     }
     if (since + lowest_bit(lf) > longest) break;
@@ -325,7 +331,6 @@ const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t lon
     *lines += static_cast<std::size_t>((count * 0x0101010101010101ULL) >> 56);
     line = w + last + 1;
     since = 63 - last;
-    start = lf >> 63;
   }
   return line;
 }
