@@ -314,11 +314,11 @@ host& system_host() {
   return *the_host;
 }
 
-// One segment holds code, data and stack: 16 KB is the block, a quarter of
-// it. Each read costs DOS far more than its bytes do, so the block is as
+// One segment holds code, data and stack: 20 KB is the block, under a third
+// of it. Each read costs DOS far more than its bytes do, so the block is as
 // large as leaves the segment room to spare.
 manual_block system_manual_block() {
-  static char block[16384];
+  static char block[20480];
   return {block, sizeof block};
 }
 
