@@ -123,6 +123,23 @@ bool console::show_plain_line(const char* text, std::size_t size) {
   return buffered_ != output_block_size || write_block() || report_write_failure();
 }
 
+std::size_t console::plain_run_room() const {
+  if (kind_ != output_kind::file || !cr_lf_ || !page_begun_ || cursor_.dos().column() != 0)
+    return 0;
+  return static_cast<std::size_t>(page_length_ - page_count_);
+}
+
+bool console::show_plain_run(const char* text, std::size_t size, std::size_t lines) {
+  // Such lines are written as they stand, and each moves the cursor to the
+  // next row's start.
+  dos_cursor dos = cursor_.dos();
+  for (std::size_t i = 0; i < lines; ++i)
+    dos.line_feed();
+  cursor_ = terminal_cursor(dos);
+  page_count_ += static_cast<int>(lines);
+  return write(text, size) || report_write_failure();
+}
+
 bool console::show_line(const char* text, std::size_t size) {
   if (page_count_ == page_length_ && !next_page()) return false;
   if (!page_begun_) begin_page();

@@ -46,6 +46,13 @@ class console {
   // as show_line writes them with a line feed after them. In a file, the
   // usual case, such a line goes as it stands, its line end after it.
   bool show_plain_line(const char* text, std::size_t size);
+  // How many plain lines show_plain_run can take now: in a file with CR LF
+  // line ends, at a row's start, up to the page's end; 0 elsewhere.
+  std::size_t plain_run_room() const;
+  // Writes `lines` plain lines, `size` bytes with their CR LF ends, each of
+  // the screen's width at most, as show_plain_line writes them one by one;
+  // `lines` is at most plain_run_room().
+  bool show_plain_run(const char* text, std::size_t size, std::size_t lines);
 
   // Writes a message to standard error, where the cursor stands.
   void write_message(const char* text);

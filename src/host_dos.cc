@@ -104,6 +104,8 @@ class dos_host final : public host {
   dos_host()
       : stdin_console_((device_information(stdin_handle) & (is_device | console_input)) ==
                        (is_device | console_input)),
+        stderr_console_((device_information(stderr_handle) & (is_device | console_output)) ==
+                        (is_device | console_output)),
         stdout_information_(device_information(stdout_handle)) {}
 
   // DOS takes names without regard to letter case itself.
@@ -223,7 +225,9 @@ class dos_host final : public host {
   // The BIOS gives the cursor where the prompt ended and sets it where the
   // prompt began, however many rows it took: backspaces stop at a row's
   // start. The prompt's cells are written over with spaces, which wrap as
-  // the prompt did, and the cursor is set back at its start.
+  // the prompt did, and the cursor is set back at its start. On the
+  // console, one call writes them (int 10h function 0Ah), wrapping alike and
+  // leaving the cursor at their start and the cells' colours as they were.
   void erase_prompt(const prompt_eraser& eraser) override {
     dos_registers r{0x0F00, 0, 0, 0};  // the page shown, in BH
     call_video(r);
@@ -235,8 +239,13 @@ class dos_host final : public host {
         static_cast<std::uint16_t>(((row < 0 ? 0 : row) << 8) | (eraser.where.start_column & 0xFF));
     r = {0x0200, page, 0, start};
     call_video(r);
+    const auto cells = static_cast<std::uint16_t>(eraser.cells < 80 ? eraser.cells : 80);
+    if (stderr_console_) {
+      r = {0x0A00 | ' ', page, cells, 0};
+      call_video(r);
+      return;
+    }
     char spaces[80];
-    const std::size_t cells = eraser.cells < 80 ? static_cast<std::size_t>(eraser.cells) : 80;
     std::memset(spaces, ' ', cells);
     std::uint16_t ignored = 0;
     write_handle(stderr_handle, spaces, cells, &ignored);
@@ -250,6 +259,7 @@ class dos_host final : public host {
 
  private:
   const bool stdin_console_;
+  const bool stderr_console_;
   const std::uint16_t stdout_information_;
   std::uint16_t manual_ = no_handle;
   std::uint16_t error_ = 0;
@@ -304,11 +314,11 @@ host& system_host() {
   return *the_host;
 }
 
-// One segment holds code, data and stack: 16 KB is the block, a quarter of
-// it. Each read costs DOS far more than its bytes do, so the block is as
+// One segment holds code, data and stack: 20 KB is the block, under a third
+// of it. Each read costs DOS far more than its bytes do, so the block is as
 // large as leaves the segment room to spare.
 manual_block system_manual_block() {
-  static char block[16384];
+  static char block[20480];
   return {block, sizeof block};
 }
 

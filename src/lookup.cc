@@ -69,6 +69,15 @@ bool show_section(manual_reader& reader, console& con, line_buffer& line, line_b
   // reader's block to the console's as it stands.
   for (;;) {
     std::size_t size = 0;
+    // In a file, the plain lines the reader's block holds together go as one
+    // copy, up to the page's end.
+    if (const std::size_t room = con.plain_run_room(); room != 0) {
+      std::size_t lines = 0;
+      if (const char* const run = reader.take_plain_run(size, lines, room, screen_columns)) {
+        if (!con.show_plain_run(run, size, lines)) return false;
+        continue;
+      }
+    }
     if (const char* const plain = reader.take_plain_line(size)) {
       // A line end follows the text, where a frame line's stars stop.
       if (plain[0] == '*' && is_frame_line(plain)) return true;

@@ -240,7 +240,10 @@ TEST(lookup, matches_the_plain_scan_on_random_manuals) {
                                            std::string(1, '\0'),
                                            frame,
                                            "* A b *",
-                                           "*x\r\n*y\n*x\n"};
+                                           "*x\r\n*y\n*x\n",
+                                           std::string(76, 'b'),
+                                           "\r\n" + std::string(79, 'c'),
+                                           "\r\n" + std::string(80, 'c')};
   const std::vector<std::string> key_choices = {"a",  "Z",  "ab", "b a", "*",  "",   " a",
                                                 "\n", "b*", "zz", "* *", "A*", "* z"};
   const std::vector<std::string> letter_key_choices = {
@@ -273,14 +276,24 @@ TEST(lookup, matches_the_plain_scan_on_random_manuals) {
                                   : large_manual_block_size;
     fake_host h(text);
     h.manual.read_limit = std::uniform_int_distribution<std::size_t>(1, 400)(random);
+    // Every third round to a file with CR LF line ends, where plain lines go
+    // a run at a time.
+    const bool file = round % 3 == 1;
+    if (file) {
+      h.kind = output_kind::file;
+      h.cr_lf = true;
+    }
     const run_result r = run(h, keys, block);
 
     fake_host plain;
+    plain.kind = h.kind;
+    plain.cr_lf = h.cr_lf;
     {
       console con(plain);
       for (const std::string& line : plain_lookup_lines(text, keys))
         con.show_line(line.c_str());
       con.pause_for_key();
+      con.flush();
     }
     std::string described;
     for (const std::string& key : keys)

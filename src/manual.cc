@@ -248,6 +248,31 @@ const char* manual_reader::take_plain_line(std::size_t& size) {
   return reinterpret_cast<const char*>(bytes);
 }
 
+const char* manual_reader::take_plain_run(std::size_t& size, std::size_t& lines, std::size_t most,
+                                          std::size_t longest) {
+  if (pos_ == end_ && !refill()) return nullptr;
+  const auto* const start = reinterpret_cast<const unsigned char*>(block_ + pos_);
+  const unsigned char* const end = reinterpret_cast<const unsigned char*>(block_ + end_);
+  const unsigned char* p = start;
+  std::size_t taken = 0;
+  while (taken != most && p != end && *p != '*') {
+    const unsigned char* const limit =
+        end - p > static_cast<std::ptrdiff_t>(longest + 2) ? p + longest + 2 : end;
+    const unsigned char* const below = first_below_space(p, limit);
+    if (static_cast<std::size_t>(below - p) > longest || end - below < 2 || below[0] != '\r' ||
+        below[1] != '\n') {
+      break;
+    }
+    p = below + 2;
+    ++taken;
+  }
+  if (taken == 0) return nullptr;
+  size = static_cast<std::size_t>(p - start);
+  lines = taken;
+  pos_ += size;
+  return reinterpret_cast<const char*>(start);
+}
+
 std::size_t manual_reader::read_line_in_place(const char** text) {
   // Such a line is a chunk when its bytes and line feed are line_chars at
   // most, a CR before the line feed not counted. Its first CR or line feed

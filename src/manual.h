@@ -56,6 +56,13 @@ class manual_reader {
   // where they stand, no terminator after them. Null, not moving, for any
   // other chunk, which read_line then gives.
   const char* take_plain_line(std::size_t& size);
+  // The plain lines from here, as take_plain_line takes them, that the block
+  // holds one after the other, each ended in CR LF, at most `longest` bytes
+  // before it and not beginning with '*': at most `most` of them. Sets
+  // `size` to their bytes, line ends included, and `lines` to how many, and
+  // returns where they stand; null, not moving, where there is no such line.
+  const char* take_plain_run(std::size_t& size, std::size_t& lines, std::size_t most,
+                             std::size_t longest);
   // Reads the next chunk where the block holds it, without copying it, when
   // it is a whole line there with no CR but one just before its line feed:
   // points `*text` at its bytes before that line end and returns its size as
