@@ -313,9 +313,10 @@ const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t lon
   // Printable ASCII is what one more than the byte takes above 20h as a
   // signed byte: a compare that the target has.
   using signed_lanes = signed char __attribute__((vector_size(16)));
-  const auto unprintable = [](const byte_lanes& lanes) {
-    return reinterpret_cast<byte_lanes>(reinterpret_cast<signed_lanes>(lanes + 1) <=
-                                        static_cast<signed char>(' '));
+  // Into `out`, as a target without vector registers returns no vector.
+  const auto unprintable = [](const byte_lanes& lanes, byte_lanes& out) {
+    out = reinterpret_cast<byte_lanes>(reinterpret_cast<signed_lanes>(lanes + 1) <=
+                                       static_cast<signed char>(' '));
   };
   // The first line's first byte has no line feed before it in the step.
   if (end - p < 65 || *p == '*' || *p == ' ' ||
@@ -333,9 +334,13 @@ const char* manual_reader::pass_over_text_stretch(const char* p, std::size_t lon
       load_lanes(w + std::size_t{16} * k + 1, next);
       const byte_lanes is_lf = reinterpret_cast<byte_lanes>(lanes == '\n');
       const byte_lanes is_cr = reinterpret_cast<byte_lanes>(lanes == '\r');
+      byte_lanes next_unprintable;
+      byte_lanes here_unprintable;
+      unprintable(next, next_unprintable);
+      unprintable(lanes, here_unprintable);
       const byte_lanes bad_start =
-          reinterpret_cast<byte_lanes>((next == '*') | (next == ' ')) | unprintable(next);
-      const byte_lanes bad = (unprintable(lanes) & ~(is_lf | is_cr)) |
+          reinterpret_cast<byte_lanes>((next == '*') | (next == ' ')) | next_unprintable;
+      const byte_lanes bad = (here_unprintable & ~(is_lf | is_cr)) |
                              (is_cr & ~reinterpret_cast<byte_lanes>(next == '\n')) |
                              (is_lf & bad_start);
       broken |= std::uint64_t{lane_bits(bad)} << (16 * k);
